@@ -1,0 +1,29 @@
+#pragma once
+// The bridge object: every operation the page may call, by name, with positional JSON arguments,
+// answering one JSON value as compact text (non-ASCII escaped).
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+#include "core/json.h"
+
+namespace tolvik::app {
+
+class Api {
+public:
+    explicit Api(Platform& platform) : platform_(platform) {}
+
+    // Calls operation `op` with `args` (a JSON list of positional arguments) and returns its
+    // result as compact JSON text. Guarded operations answer any failure with the error object
+    // {"error": "<kind>: <message>"} and write the trace to standard error. Throws core::Error
+    // for what no guard catches: an unknown operation, `args` not a list, a failure of save_csv.
+    std::string call(const std::string& op, const core::Json& args);
+
+    // The operation names, in the bridge object's order.
+    static const std::vector<std::string>& operations();
+
+private:
+    Platform& platform_;
+};
+
+}  // namespace tolvik::app

@@ -1,0 +1,27 @@
+#pragma once
+// The JSON layer: ordered objects everywhere, so members keep the order in which they were set.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace tolvik::core {
+
+using Json = nlohmann::ordered_json;
+
+// The file layout: two-space indentation, ": " between name and value, characters outside ASCII
+// as \u escapes, shortest round-trip floats (with ".0" on whole values), no final line break.
+std::string dump_file(const Json& value);
+
+// One line, no blanks, characters outside ASCII as \u escapes (the bridge's wire form).
+std::string dump_compact(const Json& value);
+
+// Parses JSON text; fails with kValueError naming `what` when the text is not JSON.
+Json parse_json(std::string_view text, const std::string& what);
+
+// A short description of a value for messages: its JSON text, cut at 40 characters.
+std::string describe(const Json& value);
+
+// The JSON type's name as a locksmith would read it: "text", "number", "list", "map", ...
+const char* type_name(const Json& value);
+
+}  // namespace tolvik::core

@@ -1,0 +1,73 @@
+#pragma once
+// Key generation: the whole key tree of a system description, with bittings, MACS verdicts and
+// stamp codes, and the per-chamber setup check.
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/json_writer.h"
+#include "keysys/keyways.h"
+
+namespace tolvik::keysys {
+
+enum class Kind { TMK, Master, Change };
+const char* kind_name(Kind kind);  // "TMK", "Master", "Change"
+
+// One key. Parents and the change keys beneath are held as node indices, so a system of 100,000
+// keys does not hold millions of small strings; the record form (ids, codes) is made on output.
+struct KeyNode {
+    std::string id;
+    int level = 1;
+    std::vector<int> cuts;
+    std::string bitting;
+    std::string macs;          // "ok" or "MACS %d-%d"
+    int parent = -1;           // index into nodes; -1 for the TMK
+    std::vector<int> path;
+    std::string code;
+    Kind kind = Kind::TMK;
+    // The change keys beneath this key are the nodes [opens_begin, opens_end): within a level the
+    // keys are grouped by parent in parent order, so they are always a contiguous run.
+    size_t opens_begin = 0, opens_end = 0;
+};
+
+struct SetupRow {
+    int chamber = 0;  // 1-based
+    bool ok = false;
+    std::string msg;
+};
+
+struct Generation {
+    Keyway spec;
+    int levels = 1;
+    std::vector<KeyNode> nodes;
+    std::vector<long long> counts;  // counts[L - 1]: keys at level L, for L = 1 .. levels
+    std::vector<std::string> warnings;
+    std::vector<SetupRow> setup;
+    std::string tmk_bitting;
+
+    const std::string& parent_id(const KeyNode& node) const;    // "" for the TMK
+    const std::string& parent_code(const KeyNode& node) const;  // "" for the TMK
+    std::vector<std::string> opens(const KeyNode& node) const;  // codes (or ids) of change keys beneath
+};
+
+// The depths a chamber may take at a progressed level, ascending.
+std::vector<int> legal_options(int tmk_cut, int dmin, int dmax, int step = STEP);
+
+std::vector<SetupRow> check_setup(const Json& system);
+
+// The generation result. Fails with a clear message on a malformed description, and with
+// kLimitError on a system larger than the program allows (see limits.h).
+Generation generate(const Json& system);
+
+// Internal steps, named for tests.
+std::string _bitting(const std::vector<int>& cuts);
+std::string _macs_flag(const std::vector<int>& cuts, int macs);
+
+// Record forms. to_json gives the generation result's 7 members in order; write_members writes
+// the same members into an object the caller has opened (for the design result, which adds more).
+Json to_json(const KeyNode& node, const Generation& gen);
+Json to_json(const SetupRow& row);
+Json to_json(const Generation& gen);
+void write_members(core::JsonWriter& out, const Generation& gen);
+
+}  // namespace tolvik::keysys

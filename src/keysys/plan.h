@@ -1,0 +1,13 @@
+#pragma once
+// Automatic planning: which chambers progress at which level, with which depths, for the numbers
+// of keys wanted per parent at each level.
+#include <map>
+
+#include "core/json.h"
+
+namespace tolvik::keysys {
+
+// wanted: level -> keys wanted per parent. Returns the plan result {chambers, notes, caps}.
+Json auto_plan(const Json& system, const std::map<long long, long long>& wanted);
+
+}  // namespace tolvik::keysys
