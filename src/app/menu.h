@@ -1,0 +1,36 @@
+#pragma once
+// The menu bar as data. Menu items never call the back end themselves: each sends its command
+// into the page as App.menu('<cmd>'); "Exit" has no command and closes the window.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+#include "core/json.h"
+
+namespace tolvik::app {
+
+struct MenuItem {
+    bool separator = false;
+    std::string label;                   // empty for a separator
+    std::optional<std::string> command;  // none for a separator and for "Exit"
+};
+
+struct Menu {
+    std::string title;
+    std::vector<MenuItem> items;
+};
+
+// The four menus, in order, with every item and separator.
+const std::vector<Menu>& menu();
+
+// The menu bar as JSON: [{"title": ..., "items": [{"label": ..., "command": ...}, {"separator": true}, ...]}, ...]
+core::Json menu_json();
+
+// The script text that sends `cmd` to the page: App.menu('<cmd>').
+std::string go(const std::string& cmd);
+
+// What choosing `item` does: the page evaluates go(command), or the window closes for "Exit".
+void choose(Platform& platform, const MenuItem& item);
+
+}  // namespace tolvik::app
