@@ -1,0 +1,306 @@
+#include "keysys/keyways.h"
+
+#include <climits>
+#include <cmath>
+#include <system_error>
+
+#include "core/error.h"
+#include "core/files.h"
+#include "core/values.h"
+#include "keysys/limits.h"
+
+namespace tolvik::keysys {
+
+using core::fail;
+
+namespace {
+
+struct BuiltIn {
+    const char* id;
+    int pins, dmin, dmax, macs;
+    double root0, inc, first, space;
+    bool verified, sfic;
+    const char* name;
+    const char* label;
+    const char* blank;
+    const char* note;
+};
+
+// The labels' dot is U+00B7, written here as its UTF-8 bytes.
+#define DOT "\xc2\xb7"
+const BuiltIn kBuiltIn[] = {
+    {"SC1", 5, 0, 9, 7, 0.335, 0.015, 0.231, 0.156, true, false, "Schlage SC1", "Schlage SC1 " DOT " 5 pin",
+     "SC1 / 1145",
+     "Schlage classic: 0.015 in per depth, depth 0 = 0.335 in blade remaining. Cuts at 0.231 in from the "
+     "shoulder, then every 0.156 in."},
+    {"SC4", 6, 0, 9, 7, 0.335, 0.015, 0.231, 0.156, true, false, "Schlage SC4", "Schlage SC4 " DOT " 6 pin",
+     "SC4 / 1145A", "Same depths and spacing as SC1, six cuts."},
+    {"KW1", 5, 1, 7, 4, 0.329, 0.023, 0.247, 0.15, true, false, "Kwikset KW1", "Kwikset KW1 " DOT " 5 pin",
+     "KW1 / 1176",
+     "Kwikset: 0.023 in per depth, depth 1 = 0.329 in blade remaining. Cuts at 0.247 in from the shoulder, "
+     "then every 0.150 in."},
+    {"KW11", 6, 1, 7, 4, 0.329, 0.023, 0.247, 0.15, true, false, "Kwikset 6-pin", "Kwikset KW11 " DOT " 6 pin",
+     "KW11 / 1176A", "Kwikset depths and spacing, six cuts."},
+    {"WR5", 5, 1, 5, 3, 0.335, 0.031, 0.238, 0.155, false, false, "Weiser WR5", "Weiser WR5 " DOT " 5 pin",
+     "WR5 / 1054WB", "Weiser: five deep steps, 0.031 in apart. Confirm against your chart."},
+    {"Y1", 5, 0, 9, 7, 0.329, 0.019, 0.2, 0.156, false, false, "Yale Y1", "Yale Y1 " DOT " 5 pin", "Y1 / 997",
+     "Yale 5-pin. Starter numbers - confirm against your chart."},
+    {"Y2", 6, 0, 9, 7, 0.329, 0.019, 0.2, 0.156, false, false, "Yale 6-pin", "Yale Y2 " DOT " 6 pin", "Y2 / 999",
+     "Yale 6-pin. Starter numbers - confirm against your chart."},
+    {"SAR", 6, 0, 9, 7, 0.328, 0.02, 0.216, 0.156, false, false, "Sargent", "Sargent " DOT " 6 pin", "S22 / 1010",
+     "Sargent 6-pin, ten depths 0.020 in apart. Confirm against your chart."},
+    {"CR", 6, 0, 9, 7, 0.343, 0.0155, 0.25, 0.156, false, false, "Corbin Russwin", "Corbin Russwin " DOT " 6 pin",
+     "CO88 / 981", "Corbin Russwin 6-pin. Starter numbers - confirm against your chart."},
+    {"AR1", 5, 0, 9, 7, 0.335, 0.019, 0.25, 0.156, false, false, "Arrow", "Arrow " DOT " 5 pin", "AR1 / 1179",
+     "Arrow 5-pin. Starter numbers - confirm against your chart."},
+    {"FAL", 6, 0, 9, 7, 0.335, 0.015, 0.231, 0.156, false, false, "Falcon", "Falcon " DOT " 6 pin", "FA / 1054",
+     "Falcon, Schlage-style depths and spacing. Confirm against your chart."},
+    {"BEST", 7, 0, 9, 7, 0.316, 0.0125, 0.15, 0.15, false, true, "Best A2 (SFIC)", "Best A2 " DOT " 7 pin SFIC",
+     "A1114 / 1A1", "Best small format interchangeable core, A2 depths 0.0125 in apart."},
+    {"A1114A", 7, 0, 9, 7, 0.316, 0.0125, 0.15, 0.15, false, true, "Best A keyway (A1114A)",
+     "Best A1114A " DOT " 7 pin SFIC", "A1114A / 1A1A1",
+     "Best A keyway, seven chamber core. Depth and space copied from the A2 figures - check them against "
+     "your own chart before cutting."},
+    {"BE2", 6, 0, 9, 7, 0.316, 0.0125, 0.15, 0.15, false, true, "Best BE2 (6 pin)", "Best BE2 " DOT " 6 pin SFIC",
+     "BE2",
+     "Best six chamber core. Depth and space copied from the A2 figures - check them against your own chart "
+     "before cutting."},
+    {"M1", 4, 1, 8, 5, 0.32, 0.019, 0.235, 0.15, false, false, "Master padlock M1", "Master M1 " DOT " 4 pin",
+     "M1 / 1092", "Master padlock, 4 pin. Starter numbers - confirm against your chart."},
+    {"AM3", 5, 0, 9, 7, 0.335, 0.015, 0.231, 0.156, false, false, "American padlock",
+     "American A1145 " DOT " 5 pin", "AM3 / 1045", "American padlocks, Schlage-style depths. Confirm against your chart."},
+    {"NA14", 5, 1, 6, 4, 0.312, 0.021, 0.203, 0.14, false, false, "National cabinet", "National D4291 " DOT " 5 pin",
+     "NA14 / 1069", "National / ESP cabinet and drawer locks. Confirm against your chart."},
+};
+#undef DOT
+
+const char* const kComment =
+    "Depth and space data, one entry per keyway. root0 is the blade remaining under a cut of depth dmin; "
+    "inc is how much each deeper step removes. first/space are the cut positions from the shoulder. Set "
+    "verified true once you have checked an entry against your own depth chart.";
+
+Json make_default_table() {
+    Json table = Json::object();
+    for (const BuiltIn& k : kBuiltIn) {
+        Json r = Json::object();
+        r["name"] = k.name;
+        r["label"] = k.label;
+        r["blank"] = k.blank;
+        r["pins"] = k.pins;
+        r["dmin"] = k.dmin;
+        r["dmax"] = k.dmax;
+        r["macs"] = k.macs;
+        r["root0"] = k.root0;
+        r["inc"] = k.inc;
+        r["first"] = k.first;
+        r["space"] = k.space;
+        r["verified"] = k.verified;
+        r["note"] = k.note;
+        r["sfic"] = k.sfic;
+        table[k.id] = std::move(r);
+    }
+    return table;
+}
+
+Json& active_table() {
+    static Json table = DEFAULT_KEYWAYS();
+    return table;
+}
+
+// The whole-number members of a keyway record, in the order cleaning converts them.
+const char* const kIntFields[] = {"pins", "dmin", "dmax", "macs"};
+const char* const kNumFields[] = {"root0", "inc", "first", "space"};
+
+// Reads an entry's whole-number member: a float truncated toward zero, which must fit an int.
+long long clean_whole(const std::string& kid, const char* name, const Json& value) {
+    const std::string what = "keyway " + kid + " " + name;
+    double d = core::to_float(value, what);
+    if (std::isnan(d) || std::isinf(d))
+        fail(core::kValueError, what + " must be a whole number, not " + core::describe(value));
+    d = std::trunc(d);
+    if (std::string(name) == "pins") {
+        // Clamped to 1..12 in any case, so any size is acceptable here.
+        return d < 1 ? 1 : d > 12 ? 12 : static_cast<long long>(d);
+    }
+    if (d < INT_MIN + 1.0 || d > INT_MAX - 1.0)
+        fail(core::kValueError, what + " is out of range: " + core::describe(value));
+    return static_cast<long long>(d);
+}
+
+std::string text_or(const Json& value, const std::string& fallback) {
+    if (core::counts_as_empty(value)) return fallback;
+    return core::text_of(value);
+}
+
+std::string strip_reader_prefix(std::string text) {
+    // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
+    if (!text.empty() && text[0] == '[') {
+        auto close = text.find("] ");
+        if (close != std::string::npos) text = text.substr(close + 2);
+    }
+    return text;
+}
+
+int record_int(const Json& record, const char* name, int fallback) {
+    const Json* v = core::member(record, name);
+    if (!v || !v->is_number()) return fallback;
+    return v->get<int>();
+}
+
+double record_float(const Json& record, const char* name, double fallback) {
+    const Json* v = core::member(record, name);
+    if (!v || !v->is_number()) return fallback;
+    return v->get<double>();
+}
+
+Keyway typed(Json record) {
+    Keyway k;
+    const Json* v = nullptr;
+    if ((v = core::member(record, "name"))) k.name = core::text_of(*v);
+    if ((v = core::member(record, "blank"))) k.blank = core::text_of(*v);
+    k.pins = record_int(record, "pins", k.pins);
+    k.dmin = record_int(record, "dmin", k.dmin);
+    k.dmax = record_int(record, "dmax", k.dmax);
+    k.macs = record_int(record, "macs", k.macs);
+    k.root0 = record_float(record, "root0", k.root0);
+    k.inc = record_float(record, "inc", k.inc);
+    k.first = record_float(record, "first", k.first);
+    k.space = record_float(record, "space", k.space);
+    if ((v = core::member(record, "verified"))) k.verified = !core::counts_as_empty(v);
+    if ((v = core::member(record, "sfic"))) k.sfic = !core::counts_as_empty(v);
+    k.record = std::move(record);
+    return k;
+}
+
+}  // namespace
+
+const Json& DEFAULT_KEYWAYS() {
+    static const Json table = make_default_table();
+    return table;
+}
+
+const Json& KEYWAYS() { return active_table(); }
+
+Json clean_keyway(const std::string& kid, const Json& raw) {
+    if (!raw.is_object())
+        fail(core::kTypeError, "keyway " + kid + " must be a map, not " + core::describe(raw));
+    const Json& builtin = DEFAULT_KEYWAYS();
+    auto base = builtin.find(kid);
+    Json out = base != builtin.end() ? *base : builtin.at("SC1");
+    for (auto it = raw.begin(); it != raw.end(); ++it) {
+        const Json& value = it.value();
+        if (value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty())) continue;
+        out[it.key()] = value;
+    }
+    long long ints[4];
+    for (int i = 0; i < 4; ++i) ints[i] = clean_whole(kid, kIntFields[i], out[kIntFields[i]]);
+    for (const char* name : kNumFields) out[name] = core::to_float(out[name], "keyway " + kid + " " + name);
+    long long& dmin = ints[1];
+    long long& dmax = ints[2];
+    long long& macs = ints[3];
+    if (dmax <= dmin) dmax = dmin + 1;
+    if (macs < 1) macs = 1;
+    check_depth_range(dmin, dmax, "keyway " + kid);
+    for (int i = 0; i < 4; ++i) out[kIntFields[i]] = ints[i];
+    out["verified"] = !core::counts_as_empty(out["verified"]);
+    out["sfic"] = !core::counts_as_empty(out["sfic"]);
+    std::string name = text_or(out["name"], kid);
+    out["label"] = text_or(out["label"], name);
+    out["name"] = std::move(name);
+    return out;
+}
+
+LoadResult load_keyways(const std::filesystem::path& path) {
+    LoadResult result;
+    auto fall_back = [&](std::optional<std::string> problem) {
+        active_table() = DEFAULT_KEYWAYS();
+        result.table = active_table();
+        result.problem = std::move(problem);
+        return result;
+    };
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return fall_back(std::nullopt);
+    Json top;
+    try {
+        std::string text = core::read_file(path);
+        top = Json::parse(text);
+    } catch (const std::exception& e) {
+        return fall_back("keyways.json could not be read (" + strip_reader_prefix(e.what()) +
+                         ") - built-in keyways in use.");
+    }
+    const Json* entries = nullptr;
+    if (top.is_object()) {
+        const Json* wrapped = core::member(top, "keyways");
+        if (!core::counts_as_empty(wrapped))
+            entries = wrapped->is_object() ? wrapped : nullptr;
+        else
+            entries = &top;
+    }
+    Json table = Json::object();
+    std::string bad;
+    if (entries) {
+        for (auto it = entries->begin(); it != entries->end(); ++it) {
+            try {
+                table[it.key()] = clean_keyway(it.key(), it.value());
+            } catch (const core::Error&) {
+                bad += (bad.empty() ? "" : ", ") + it.key();
+            }
+        }
+    }
+    if (table.empty()) return fall_back("keyways.json held no usable keyways - built-in keyways in use.");
+    active_table() = std::move(table);
+    result.table = active_table();
+    if (!bad.empty()) result.problem = "skipped bad entries: " + bad;
+    return result;
+}
+
+Json save_keyways(const std::filesystem::path& path, const Json& table) {
+    if (!table.is_object())
+        fail(core::kTypeError, "the keyway table must be a map of keyways, not " + core::describe(table));
+    Json cleaned = Json::object();
+    for (auto it = table.begin(); it != table.end(); ++it) cleaned[it.key()] = clean_keyway(it.key(), it.value());
+    Json file = Json::object();
+    file["_comment"] = kComment;
+    file["keyways"] = cleaned;
+    core::write_text_file_atomic(path, core::dump_file(file));
+    return cleaned;
+}
+
+Keyway keyway_spec(const Json& system) {
+    if (!system.is_object())
+        fail(core::kTypeError, "the system description must be a map, not " + core::describe(system));
+    const Json& table = KEYWAYS();
+    const Json* id = core::member(system, "keyway");
+    if (!id) {
+        auto it = table.find("SC1");
+        if (it != table.end()) return typed(*it);
+    } else if (id->is_string()) {
+        auto it = table.find(id->get_ref<const std::string&>());
+        if (it != table.end()) return typed(*it);
+    }
+    Json r = Json::object();
+    const Json* name = core::member(system, "keyway_name");
+    r["name"] = core::counts_as_empty(name) ? std::string("Custom") : core::text_of(*name);
+    r["label"] = "Custom keyway";
+    r["root0"] = 0.335;
+    r["inc"] = 0.015;
+    r["first"] = 0.231;
+    r["space"] = 0.156;
+    r["note"] = "Custom keyway.";
+    r["pins"] = 5;
+    r["dmin"] = 0;
+    r["dmax"] = 9;
+    r["macs"] = 7;
+    for (const char* field : kIntFields) {
+        const Json* v = core::member(system, field);
+        if (v && !v->is_null()) r[field] = core::to_int(*v, std::string("the custom keyway's ") + field);
+    }
+    check_depth_range(r["dmin"].get<long long>(), r["dmax"].get<long long>(), "the custom keyway");
+    return typed(std::move(r));
+}
+
+double root_of(const Keyway& spec, int depth) {
+    return spec.root0 - spec.inc * (static_cast<double>(depth) - static_cast<double>(spec.dmin));
+}
+
+}  // namespace tolvik::keysys
