@@ -1,0 +1,466 @@
+#include "keysys/generate.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "core/error.h"
+#include "core/values.h"
+#include "keysys/limits.h"
+#include "keysys/system.h"
+
+namespace tolvik::keysys {
+
+using core::fail;
+using namespace detail;
+
+namespace {
+
+void append_int(std::string& out, long long n) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr);
+}
+
+void append_padded(std::string& out, long long n, int width) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    for (int pad = width - static_cast<int>(r.ptr - buf); pad > 0; --pad) out += '0';
+    out.append(buf, r.ptr);
+}
+
+int digits(long long n) {
+    int d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+
+const std::string kEmpty;
+
+// One level's progressed chambers with their options, as integers.
+struct LevelPlan {
+    std::vector<int> chambers;
+    std::vector<std::vector<int>> options;
+};
+
+// The stamp codes of every node.
+void apply_codes(std::vector<KeyNode>& nodes, long long levels, const Coding& coding) {
+    if (!coding.enabled) return;
+    // Width of each level's field: the digits of the largest local index at that level.
+    std::vector<int> width(levels > 1 ? static_cast<size_t>(levels - 1) : 0, 1);
+    std::vector<int> largest(width.size(), 0);
+    for (const KeyNode& n : nodes)
+        if (n.level >= 2) largest[n.level - 2] = std::max(largest[n.level - 2], n.path.back());
+    for (size_t i = 0; i < width.size(); ++i) width[i] = largest[i] > 0 ? digits(largest[i]) : 1;
+    for (KeyNode& n : nodes) {
+        if (n.level == 1) {
+            n.code = coding.tmk_code;
+            continue;
+        }
+        std::string code = coding.building;
+        for (size_t i = 0; i < width.size(); ++i) {
+            code += coding.sep;
+            append_padded(code, i < n.path.size() ? n.path[i] : 0, width[i]);
+        }
+        n.code = std::move(code);
+    }
+}
+
+}  // namespace
+
+const char* kind_name(Kind kind) {
+    switch (kind) {
+        case Kind::TMK: return "TMK";
+        case Kind::Master: return "Master";
+        case Kind::Change: return "Change";
+    }
+    return "";
+}
+
+const std::string& Generation::parent_id(const KeyNode& node) const {
+    return node.parent < 0 ? kEmpty : nodes[static_cast<size_t>(node.parent)].id;
+}
+
+const std::string& Generation::parent_code(const KeyNode& node) const {
+    return node.parent < 0 ? kEmpty : nodes[static_cast<size_t>(node.parent)].code;
+}
+
+std::vector<std::string> Generation::opens(const KeyNode& node) const {
+    std::vector<std::string> out;
+    out.reserve(node.opens_end - node.opens_begin);
+    for (size_t i = node.opens_begin; i < node.opens_end; ++i)
+        out.push_back(nodes[i].code.empty() ? nodes[i].id : nodes[i].code);
+    return out;
+}
+
+std::vector<int> legal_options(int tmk_cut, int dmin, int dmax, int step) {
+    std::vector<int> out;
+    long long last = 0;
+    bool any = false;
+    for (long long d = dmin; d <= dmax; ++d) {
+        if (std::llabs(d - tmk_cut) < step) continue;
+        if (any && std::llabs(d - last) < step) continue;
+        out.push_back(static_cast<int>(d));
+        last = d;
+        any = true;
+    }
+    return out;
+}
+
+std::string _bitting(const std::vector<int>& cuts) {
+    bool digits_only = true;
+    for (int c : cuts) digits_only = digits_only && c >= 0 && c <= 9;
+    std::string out;
+    out.reserve(cuts.size() * (digits_only ? 1 : 3));
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        if (digits_only) {
+            out += static_cast<char>('0' + cuts[i]);
+        } else {
+            if (i) out += '-';
+            append_int(out, cuts[i]);
+        }
+    }
+    return out;
+}
+
+std::string _macs_flag(const std::vector<int>& cuts, int macs) {
+    for (size_t i = 1; i < cuts.size(); ++i) {
+        if (std::llabs(static_cast<long long>(cuts[i]) - cuts[i - 1]) > macs) {
+            std::string out = "MACS ";
+            append_int(out, static_cast<long long>(i));
+            out += '-';
+            append_int(out, static_cast<long long>(i + 1));
+            return out;
+        }
+    }
+    return "ok";
+}
+
+std::vector<SetupRow> check_setup(const Json& system) {
+    Keyway spec = keyway_spec(system);
+    const Json& tmk = system_list(system, "tmk", "the top master's cuts");
+    long long levels = system_levels(system);
+    const Json& chambers = system_list(system, "chambers", "chamber settings");
+    size_t n = spec.pins > 0 ? std::min(chambers.size(), static_cast<size_t>(spec.pins)) : 0;
+    std::vector<SetupRow> rows;
+    rows.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Json& setting = chamber_setting(chambers, i);
+        long long role = chamber_role(setting, i);
+        std::vector<long long> opts;
+        if (const Json* list = chamber_opts(setting, i)) {
+            for (size_t k = 0; k < list->size(); ++k) {
+                const Json& v = (*list)[k];
+                if (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty())) continue;
+                opts.push_back(chamber_option(v, i, k));
+            }
+        }
+        SetupRow row{static_cast<int>(i + 1), true, "constant"};
+        if (role != 1) {
+            row.ok = false;
+            auto near = [](long long a, long long b) { return std::llabs(a - b) < STEP; };
+            if (opts.empty()) {
+                row.msg = "no options set";
+            } else if ([&] {
+                           if (i >= tmk.size())
+                               fail(core::kValueError, "the TMK has no cut for chamber " + std::to_string(i + 1));
+                           long long cut = core::to_int(tmk[i], "TMK cut " + std::to_string(i + 1));
+                           for (long long o : opts)
+                               if (near(o, cut)) return true;
+                           return false;
+                       }()) {
+                row.msg = "option within 1 of the TMK cut";
+            } else if ([&] {
+                           for (size_t a = 0; a < opts.size(); ++a)
+                               for (size_t b = a + 1; b < opts.size(); ++b)
+                                   if (near(opts[a], opts[b])) return true;
+                           return false;
+                       }()) {
+                row.msg = "options within 1 of each other";
+            } else if ([&] {
+                           for (long long o : opts)
+                               if (o < spec.dmin || o > spec.dmax) return true;
+                           return false;
+                       }()) {
+                row.msg = "option outside the depth range";
+            } else if (role > levels) {
+                row.msg = "level not used (raise Levels)";
+            } else {
+                row.ok = true;
+                row.msg = "OK";
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Generation generate(const Json& system) {
+    Generation gen;
+    gen.spec = keyway_spec(system);
+    const int pins = gen.spec.pins;
+    const int macs = gen.spec.macs;
+    std::vector<int> tmk = tmk_cuts(system, pins);
+    const long long levels = system_levels(system);
+    gen.levels = static_cast<int>(levels);
+    const Json& chambers = system_list(system, "chambers", "chamber settings");
+    const Coding coding = system_coding(system);
+    const size_t given = pins > 0 ? std::min(chambers.size(), static_cast<size_t>(pins)) : 0;
+
+    // The progressed chambers of every level, and how many keys the system would make.
+    std::vector<LevelPlan> plans(levels > 1 ? static_cast<size_t>(levels - 1) : 0);
+    if (levels >= 2) {
+        for (size_t i = 0; i < given; ++i) {
+            const Json& setting = chamber_setting(chambers, i);
+            long long role = chamber_role(setting, i);
+            if (role < 2 || role > levels) continue;
+            if (i >= tmk.size())
+                fail(core::kValueError, "the TMK has " + std::to_string(tmk.size()) + " cuts, but chamber " +
+                                            std::to_string(i + 1) + " progresses at level " + std::to_string(role));
+            LevelPlan& plan = plans[static_cast<size_t>(role - 2)];
+            plan.chambers.push_back(static_cast<int>(i));
+            std::vector<int> opts;
+            if (const Json* list = chamber_opts(setting, i)) {
+                opts.reserve(list->size());
+                for (size_t k = 0; k < list->size(); ++k) opts.push_back(chamber_option((*list)[k], i, k));
+            }
+            plan.options.push_back(std::move(opts));
+        }
+    }
+    gen.counts.assign(levels > 0 ? static_cast<size_t>(levels) : 0, 0);
+    long long total = 1, at_level = 1;
+    if (!gen.counts.empty()) gen.counts[0] = 1;
+    for (size_t p = 0; p < plans.size(); ++p) {
+        if (plans[p].chambers.empty()) at_level = 0;
+        for (const auto& opts : plans[p].options) at_level = mul_sat(at_level, static_cast<long long>(opts.size()));
+        gen.counts[p + 1] = at_level;
+        total = add_sat(total, at_level);
+    }
+    check_key_limit(total);
+
+    gen.nodes.reserve(static_cast<size_t>(total));
+    {
+        KeyNode t;
+        t.id = "TMK";
+        t.level = 1;
+        t.cuts = tmk;
+        t.bitting = _bitting(tmk);
+        t.macs = _macs_flag(tmk, macs);
+        t.kind = Kind::TMK;
+        gen.nodes.push_back(std::move(t));
+    }
+    size_t front_begin = 0, front_end = 1;
+    std::vector<size_t> digit;
+    for (long long L = 2; L <= levels; ++L) {
+        const LevelPlan& plan = plans[static_cast<size_t>(L - 2)];
+        if (plan.chambers.empty()) {
+            std::string l = std::to_string(L);
+            gen.warnings.push_back("Level " + l + " has no progressed chamber yet, so it makes no keys. Set a chamber to Level " +
+                                   l + ", or use Plan the system.");
+            front_begin = front_end = gen.nodes.size();
+            continue;
+        }
+        const bool last = L == levels;
+        const Kind kind = last ? Kind::Change : Kind::Master;
+        const size_t level_begin = gen.nodes.size();
+        long long counter = 0;
+        bool none = false;
+        for (const auto& opts : plan.options) none = none || opts.empty();
+        if (!none) {
+            const size_t width = plan.chambers.size();
+            for (size_t parent = front_begin; parent < front_end; ++parent) {
+                digit.assign(width, 0);
+                int k = 0;
+                while (true) {
+                    KeyNode n;
+                    n.level = static_cast<int>(L);
+                    n.cuts = gen.nodes[parent].cuts;
+                    for (size_t j = 0; j < width; ++j)
+                        n.cuts[static_cast<size_t>(plan.chambers[j])] = plan.options[j][digit[j]];
+                    ++counter;
+                    ++k;
+                    if (last) {
+                        n.id = "CK ";
+                    } else {
+                        n.id = "M";
+                        append_int(n.id, L);
+                        n.id += '-';
+                    }
+                    append_int(n.id, counter);
+                    n.path.reserve(gen.nodes[parent].path.size() + 1);
+                    n.path = gen.nodes[parent].path;
+                    n.path.push_back(k);
+                    n.parent = static_cast<int>(parent);
+                    n.bitting = _bitting(n.cuts);
+                    n.macs = _macs_flag(n.cuts, macs);
+                    n.kind = kind;
+                    gen.nodes.push_back(std::move(n));
+                    // The last chamber varies fastest.
+                    bool done = true;
+                    for (size_t j = width; j-- > 0;) {
+                        if (++digit[j] < plan.options[j].size()) {
+                            done = false;
+                            break;
+                        }
+                        digit[j] = 0;
+                    }
+                    if (done) break;
+                }
+            }
+        }
+        front_begin = level_begin;
+        front_end = gen.nodes.size();
+    }
+
+    apply_codes(gen.nodes, levels, coding);
+
+    // MACS warning.
+    long long breaking = 0;
+    std::string named;
+    for (const KeyNode& n : gen.nodes) {
+        if (n.macs == "ok") continue;
+        if (++breaking <= 8) named += (named.empty() ? "" : ", ") + n.id;
+    }
+    if (breaking > 0)
+        gen.warnings.push_back(std::to_string(breaking) + " key(s) break MACS and cannot be cut: " + named +
+                               (breaking > 8 ? " ..." : ""));
+
+    // Opens: the change keys beneath each node form one run of the node list; children follow
+    // their parents, so one backward pass widens every parent's run by its children's.
+    for (size_t i = gen.nodes.size(); i-- > 0;) {
+        KeyNode& n = gen.nodes[i];
+        if (n.parent < 0) continue;
+        KeyNode& p = gen.nodes[static_cast<size_t>(n.parent)];
+        size_t b = i, e = i + 1;
+        if (n.level != levels) {
+            if (n.opens_begin == n.opens_end) continue;
+            b = n.opens_begin;
+            e = n.opens_end;
+        }
+        if (p.opens_begin == p.opens_end) {
+            p.opens_begin = b;
+            p.opens_end = e;
+        } else {
+            p.opens_begin = std::min(p.opens_begin, b);
+            p.opens_end = std::max(p.opens_end, e);
+        }
+    }
+
+    gen.setup = check_setup(system);
+    gen.tmk_bitting = gen.nodes[0].bitting;
+    return gen;
+}
+
+Json to_json(const KeyNode& node, const Generation& gen) {
+    Json j = Json::object();
+    j["id"] = node.id;
+    j["level"] = node.level;
+    j["cuts"] = node.cuts;
+    j["bitting"] = node.bitting;
+    j["macs"] = node.macs;
+    j["parent"] = node.parent < 0 ? Json(nullptr) : Json(gen.parent_id(node));
+    j["parent_code"] = gen.parent_code(node);
+    j["path"] = node.path;
+    j["code"] = node.code;
+    j["kind"] = kind_name(node.kind);
+    j["opens"] = gen.opens(node);
+    return j;
+}
+
+Json to_json(const SetupRow& row) {
+    Json j = Json::object();
+    j["chamber"] = row.chamber;
+    j["ok"] = row.ok;
+    j["msg"] = row.msg;
+    return j;
+}
+
+Json to_json(const Generation& gen) {
+    Json j = Json::object();
+    j["spec"] = gen.spec.record;
+    j["levels"] = gen.levels;
+    Json nodes = Json::array();
+    for (const KeyNode& n : gen.nodes) nodes.push_back(to_json(n, gen));
+    j["nodes"] = std::move(nodes);
+    Json counts = Json::object();
+    for (size_t i = 0; i < gen.counts.size(); ++i) counts[std::to_string(i + 1)] = gen.counts[i];
+    j["counts"] = std::move(counts);
+    j["warnings"] = gen.warnings;
+    Json setup = Json::array();
+    for (const SetupRow& r : gen.setup) setup.push_back(to_json(r));
+    j["setup"] = std::move(setup);
+    j["tmk_bitting"] = gen.tmk_bitting;
+    return j;
+}
+
+void write_members(core::JsonWriter& out, const Generation& gen) {
+    out.key("spec");
+    out.json(gen.spec.record);
+    out.key("levels");
+    out.value(gen.levels);
+    out.key("nodes");
+    out.begin_array();
+    for (const KeyNode& n : gen.nodes) {
+        out.begin_object();
+        out.key("id");
+        out.value(n.id);
+        out.key("level");
+        out.value(n.level);
+        out.key("cuts");
+        out.int_list(n.cuts);
+        out.key("bitting");
+        out.value(n.bitting);
+        out.key("macs");
+        out.value(n.macs);
+        out.key("parent");
+        if (n.parent < 0) out.null();
+        else out.value(gen.parent_id(n));
+        out.key("parent_code");
+        out.value(gen.parent_code(n));
+        out.key("path");
+        out.int_list(n.path);
+        out.key("code");
+        out.value(n.code);
+        out.key("kind");
+        out.value(kind_name(n.kind));
+        out.key("opens");
+        out.begin_array();
+        for (size_t i = n.opens_begin; i < n.opens_end; ++i) {
+            const KeyNode& c = gen.nodes[i];
+            out.value(c.code.empty() ? c.id : c.code);
+        }
+        out.end_array();
+        out.end_object();
+    }
+    out.end_array();
+    out.key("counts");
+    out.begin_object();
+    for (size_t i = 0; i < gen.counts.size(); ++i) {
+        out.key(std::to_string(i + 1));
+        out.value(gen.counts[i]);
+    }
+    out.end_object();
+    out.key("warnings");
+    out.begin_array();
+    for (const std::string& w : gen.warnings) out.value(w);
+    out.end_array();
+    out.key("setup");
+    out.begin_array();
+    for (const SetupRow& r : gen.setup) {
+        out.begin_object();
+        out.key("chamber");
+        out.value(r.chamber);
+        out.key("ok");
+        out.value(r.ok);
+        out.key("msg");
+        out.value(r.msg);
+        out.end_object();
+    }
+    out.end_array();
+    out.key("tmk_bitting");
+    out.value(gen.tmk_bitting);
+}
+
+}  // namespace tolvik::keysys

@@ -1,0 +1,217 @@
+#include "keysys/pinning.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/error.h"
+
+namespace tolvik::keysys {
+
+using core::fail;
+
+namespace {
+
+// Builds one chamber stack from distinct depths already sorted ascending.
+ChamberStack stack_of_sorted(const int* begin, const int* end) {
+    ChamberStack s;
+    s.bottom = *begin;
+    s.depths.assign(begin, end);
+    if (end - begin > 1) {
+        s.wafers.reserve(static_cast<size_t>(end - begin - 1));
+        for (const int* d = begin + 1; d != end; ++d) s.wafers.push_back(*d - d[-1]);
+    }
+    return s;
+}
+
+const std::string& code_or_id(const KeyNode& n) { return n.code.empty() ? n.id : n.code; }
+
+void check_pinnable(const Generation& gen) {
+    if (gen.spec.pins <= 0)
+        fail(core::kValueError, "the keyway has " + std::to_string(gen.spec.pins) +
+                                    " chambers, so no cylinder can be pinned; a keyway needs at least one chamber");
+    const KeyNode& tmk = gen.nodes.at(0);
+    if (tmk.cuts.size() < static_cast<size_t>(gen.spec.pins))
+        fail(core::kValueError, "the TMK has " + std::to_string(tmk.cuts.size()) + " cuts, but the keyway has " +
+                                    std::to_string(gen.spec.pins) + " chambers; give a cut for every chamber");
+}
+
+// Fills in phantom and rows, and refuses a phantom count beyond 64 bits.
+void finish(Cylinder& c) {
+    unsigned long long phantom = 1;
+    size_t most = 0;
+    for (const ChamberStack& s : c.chambers) {
+        unsigned long long n = s.depths.size();
+        if (phantom > ULLONG_MAX / n)
+            fail(core::kLimitError, "cylinder \"" + c.label + "\" turns for more than " + std::to_string(ULLONG_MAX) +
+                                        " bittings, more than the program can count");
+        phantom *= n;
+        most = std::max(most, s.wafers.size());
+    }
+    c.phantom = phantom;
+    c.rows = static_cast<int>(1 + most);
+}
+
+}  // namespace
+
+ChamberStack _stack(std::vector<int> depths) {
+    if (depths.empty()) fail(core::kValueError, "a chamber stack needs at least one depth");
+    std::sort(depths.begin(), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    return stack_of_sorted(depths.data(), depths.data() + depths.size());
+}
+
+std::vector<Cylinder> pinning(const Generation& gen) {
+    std::vector<Cylinder> out;
+    size_t change_keys = 0;
+    for (const KeyNode& n : gen.nodes) change_keys += n.level == gen.levels;
+    if (change_keys == 0) return out;
+    check_pinnable(gen);
+    const size_t pins = static_cast<size_t>(gen.spec.pins);
+    out.reserve(change_keys);
+    std::vector<const KeyNode*> chain;
+    std::vector<int> depths;
+    for (const KeyNode& n : gen.nodes) {
+        if (n.level != gen.levels) continue;
+        chain.clear();
+        for (const KeyNode* k = &n;; k = &gen.nodes[static_cast<size_t>(k->parent)]) {
+            chain.push_back(k);
+            if (k->parent < 0) break;
+        }
+        Cylinder c;
+        c.label = code_or_id(n);
+        c.sub = n.bitting;
+        c.kind = "room";
+        c.takes = 1;
+        size_t length = 0;
+        for (const KeyNode* k : chain) length += code_or_id(*k).size() + 2;
+        c.opens.reserve(length);
+        for (size_t i = chain.size(); i-- > 0;) {
+            c.opens += code_or_id(*chain[i]);
+            if (i) c.opens += ", ";
+        }
+        c.chambers.reserve(pins);
+        for (size_t ch = 0; ch < pins; ++ch) {
+            depths.clear();
+            for (const KeyNode* k : chain) depths.push_back(k->cuts[ch]);
+            std::sort(depths.begin(), depths.end());
+            auto end = std::unique(depths.begin(), depths.end());
+            c.chambers.push_back(stack_of_sorted(depths.data(), depths.data() + (end - depths.begin())));
+        }
+        finish(c);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<Cylinder> entry_doors(const Generation& gen, int level) {
+    std::vector<Cylinder> out;
+    if (gen.levels < 3) return out;
+    // The group of every node: the index of its ancestor at `level` (-1 above it).
+    std::vector<int> group(gen.nodes.size(), -1);
+    std::vector<size_t> masters;
+    for (size_t i = 0; i < gen.nodes.size(); ++i) {
+        const KeyNode& n = gen.nodes[i];
+        if (n.level == level) {
+            group[i] = static_cast<int>(masters.size());
+            masters.push_back(i);
+        } else if (n.level > level && n.parent >= 0) {
+            group[i] = group[static_cast<size_t>(n.parent)];
+        }
+    }
+    if (masters.empty()) return out;
+    check_pinnable(gen);
+    const size_t pins = static_cast<size_t>(gen.spec.pins);
+    // The distinct depths of each group in each chamber, kept sorted, starting from the TMK's.
+    const KeyNode& tmk = gen.nodes[0];
+    std::vector<std::vector<int>> sets(masters.size() * pins);
+    std::vector<long long> takes(masters.size(), 0);
+    for (size_t g = 0; g < masters.size(); ++g)
+        for (size_t ch = 0; ch < pins; ++ch) sets[g * pins + ch].push_back(tmk.cuts[ch]);
+    for (size_t i = 0; i < gen.nodes.size(); ++i) {
+        if (group[i] < 0) continue;
+        const KeyNode& n = gen.nodes[i];
+        size_t g = static_cast<size_t>(group[i]);
+        if (n.level == gen.levels) ++takes[g];
+        for (size_t ch = 0; ch < pins; ++ch) {
+            std::vector<int>& s = sets[g * pins + ch];
+            int d = n.cuts[ch];
+            auto at = std::lower_bound(s.begin(), s.end(), d);
+            if (at == s.end() || *at != d) s.insert(at, d);
+        }
+    }
+    out.reserve(masters.size());
+    for (size_t g = 0; g < masters.size(); ++g) {
+        const KeyNode& m = gen.nodes[masters[g]];
+        Cylinder c;
+        c.label = "Entry " + code_or_id(m);
+        c.sub = m.bitting;
+        c.opens = "TMK, " + code_or_id(m) + ", + all " + std::to_string(takes[g]) + " keys in the group";
+        c.kind = "door";
+        c.takes = takes[g];
+        c.chambers.reserve(pins);
+        for (size_t ch = 0; ch < pins; ++ch) {
+            const std::vector<int>& s = sets[g * pins + ch];
+            c.chambers.push_back(stack_of_sorted(s.data(), s.data() + s.size()));
+        }
+        finish(c);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+Json to_json(const ChamberStack& stack) {
+    Json j = Json::object();
+    j["bottom"] = stack.bottom;
+    j["wafers"] = stack.wafers;
+    j["depths"] = stack.depths;
+    return j;
+}
+
+Json to_json(const Cylinder& c) {
+    Json j = Json::object();
+    j["label"] = c.label;
+    j["sub"] = c.sub;
+    Json chambers = Json::array();
+    for (const ChamberStack& s : c.chambers) chambers.push_back(to_json(s));
+    j["chambers"] = std::move(chambers);
+    j["phantom"] = c.phantom;
+    j["opens"] = c.opens;
+    j["kind"] = c.kind;
+    j["takes"] = c.takes;
+    j["rows"] = c.rows;
+    return j;
+}
+
+void write(core::JsonWriter& out, const Cylinder& c) {
+    out.begin_object();
+    out.key("label");
+    out.value(c.label);
+    out.key("sub");
+    out.value(c.sub);
+    out.key("chambers");
+    out.begin_array();
+    for (const ChamberStack& s : c.chambers) {
+        out.begin_object();
+        out.key("bottom");
+        out.value(s.bottom);
+        out.key("wafers");
+        out.int_list(s.wafers);
+        out.key("depths");
+        out.int_list(s.depths);
+        out.end_object();
+    }
+    out.end_array();
+    out.key("phantom");
+    out.value(c.phantom);
+    out.key("opens");
+    out.value(c.opens);
+    out.key("kind");
+    out.value(c.kind);
+    out.key("takes");
+    out.value(c.takes);
+    out.key("rows");
+    out.value(c.rows);
+    out.end_object();
+}
+
+}  // namespace tolvik::keysys

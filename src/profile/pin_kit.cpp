@@ -1,0 +1,108 @@
+#include "profile/pin_kit.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "core/numbers.h"
+
+namespace tolvik::profile {
+
+namespace {
+
+// steps x inc rounded to 4 decimal places, correctly from the exact double.
+double wafer_inches(int steps, double inc) {
+    return std::strtod(core::fixed(steps * inc, 4).c_str(), nullptr);
+}
+
+}  // namespace
+
+PinKit pin_kit(const keysys::Generation& gen, const std::vector<keysys::Cylinder>& cylinders,
+               const std::vector<keysys::Cylinder>& doors) {
+    PinKit kit;
+    std::map<int, long long> bottoms, wafers;
+    for (const auto* list : {&cylinders, &doors})
+        for (const keysys::Cylinder& c : *list)
+            for (const keysys::ChamberStack& s : c.chambers) {
+                ++bottoms[s.bottom];
+                for (int w : s.wafers) ++wafers[w];
+            }
+    kit.change_cylinders = static_cast<long long>(cylinders.size());
+    kit.door_cylinders = static_cast<long long>(doors.size());
+    kit.cylinders = kit.change_cylinders + kit.door_cylinders;
+    kit.chambers = kit.cylinders * gen.spec.pins;
+    kit.top_pins = kit.springs = kit.chambers;
+    kit.inc = gen.spec.inc;
+    for (const auto& [depth, count] : bottoms) kit.bottoms.push_back({depth, count});
+    for (const auto& [steps, count] : wafers) {
+        kit.masters.push_back({steps, wafer_inches(steps, kit.inc), count});
+        kit.master_total += count;
+    }
+    return kit;
+}
+
+core::Json to_json(const PinKit& kit) {
+    core::Json j = core::Json::object();
+    j["cylinders"] = kit.cylinders;
+    j["change_cylinders"] = kit.change_cylinders;
+    j["door_cylinders"] = kit.door_cylinders;
+    j["chambers"] = kit.chambers;
+    j["top_pins"] = kit.top_pins;
+    j["springs"] = kit.springs;
+    core::Json bottoms = core::Json::array();
+    for (const PinCount& b : kit.bottoms) bottoms.push_back({{"depth", b.depth}, {"count", b.count}});
+    j["bottoms"] = std::move(bottoms);
+    core::Json masters = core::Json::array();
+    for (const WaferCount& w : kit.masters)
+        masters.push_back({{"steps", w.steps}, {"inches", w.inches}, {"count", w.count}});
+    j["masters"] = std::move(masters);
+    j["master_total"] = kit.master_total;
+    j["inc"] = kit.inc;
+    return j;
+}
+
+void write(core::JsonWriter& out, const PinKit& kit) {
+    out.begin_object();
+    out.key("cylinders");
+    out.value(kit.cylinders);
+    out.key("change_cylinders");
+    out.value(kit.change_cylinders);
+    out.key("door_cylinders");
+    out.value(kit.door_cylinders);
+    out.key("chambers");
+    out.value(kit.chambers);
+    out.key("top_pins");
+    out.value(kit.top_pins);
+    out.key("springs");
+    out.value(kit.springs);
+    out.key("bottoms");
+    out.begin_array();
+    for (const PinCount& b : kit.bottoms) {
+        out.begin_object();
+        out.key("depth");
+        out.value(b.depth);
+        out.key("count");
+        out.value(b.count);
+        out.end_object();
+    }
+    out.end_array();
+    out.key("masters");
+    out.begin_array();
+    for (const WaferCount& w : kit.masters) {
+        out.begin_object();
+        out.key("steps");
+        out.value(w.steps);
+        out.key("inches");
+        out.value(w.inches);
+        out.key("count");
+        out.value(w.count);
+        out.end_object();
+    }
+    out.end_array();
+    out.key("master_total");
+    out.value(kit.master_total);
+    out.key("inc");
+    out.value(kit.inc);
+    out.end_object();
+}
+
+}  // namespace tolvik::profile
