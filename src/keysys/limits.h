@@ -15,7 +15,7 @@ inline constexpr long long kMaxDepthNumbers = 100;
 // Planning: branches the level-by-level enumeration visits, and steps the factor search of all
 // levels takes, in one request. Beyond them planning stops searching and says so in its notes.
 inline constexpr long long kMaxPlanBranches = 100000;
-inline constexpr long long kMaxFactorSteps = 5000000;
+inline constexpr long long kMaxFactorSteps = 2000000;
 
 // Fails with kLimitError when `levels` exceeds kMaxLevels.
 void check_levels_limit(long long levels);

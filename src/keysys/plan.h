@@ -7,6 +7,8 @@
 
 namespace tolvik::keysys {
 
+using core::Json;
+
 // wanted: level -> keys wanted per parent. Returns the plan result {chambers, notes, caps}.
 Json auto_plan(const Json& system, const std::map<long long, long long>& wanted);
 
