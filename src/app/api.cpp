@@ -1,0 +1,246 @@
+#include "app/api.h"
+
+#include <map>
+#include <string_view>
+
+#include "app/backup.h"
+#include "app/decoder_log.h"
+#include "app/exports.h"
+#include "app/guard.h"
+#include "app/paths.h"
+#include "app/projects.h"
+#include "app/settings.h"
+#include "core/error.h"
+#include "core/files.h"
+#include "core/json_writer.h"
+#include "core/values.h"
+#include "keysys/generate.h"
+#include "keysys/keyways.h"
+#include "keysys/pinning.h"
+#include "keysys/plan.h"
+#include "profile/blade.h"
+#include "profile/pin_kit.h"
+
+namespace tolvik::app {
+
+using core::Json;
+
+namespace {
+
+// ---- the keyway table ------------------------------------------------------------------------
+
+Json keyways_op() {
+    Json result = Json::object();
+    result["keyways"] = keysys::KEYWAYS();
+    result["step"] = keysys::STEP;
+    result["file"] = core::path_text(keyways_path());
+    return result;
+}
+
+Json save_keyways_op(const Json& table) {
+    if (!table.is_object()) {
+        core::fail(core::kTypeError, "the keyway table must be a map from keyway id to keyway, not " +
+                                         std::string(core::type_name(table)) + " " + core::describe(table));
+    }
+    keysys::save_keyways(keyways_path(), table);
+    keysys::load_keyways(keyways_path());
+    Json result = Json::object();
+    result["keyways"] = keysys::KEYWAYS();
+    result["file"] = core::path_text(keyways_path());
+    return result;
+}
+
+Json reset_keyways_op() {
+    keysys::save_keyways(keyways_path(), keysys::DEFAULT_KEYWAYS());
+    keysys::load_keyways(keyways_path());
+    Json result = Json::object();
+    result["keyways"] = keysys::KEYWAYS();
+    return result;
+}
+
+// ---- the design result -----------------------------------------------------------------------
+
+// The design result, written as text straight from the engine's records (a system of 100,000
+// keys gives tens of megabytes; no JSON tree is built for it).
+std::string build_op(const Json& system) {
+    keysys::Generation gen = keysys::generate(system);
+    std::vector<keysys::Cylinder> cylinders = keysys::pinning(gen);
+    std::vector<keysys::Cylinder> doors = keysys::entry_doors(gen);
+
+    // The legal depths per chamber, from the TMK as it was sent (not the cleaned cuts).
+    std::vector<std::vector<int>> options;
+    if (const Json* tmk = core::member(system, "tmk"); tmk && tmk->is_array()) {
+        const size_t keep = std::min(tmk->size(), static_cast<size_t>(std::max(gen.spec.pins, 0)));
+        for (size_t i = 0; i < keep; ++i) {
+            int cut = core::to_int((*tmk)[i], "TMK cut " + std::to_string(i + 1));
+            options.push_back(keysys::legal_options(cut, gen.spec.dmin, gen.spec.dmax));
+        }
+    }
+    profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
+
+    std::string out;
+    out.reserve(4096 + gen.nodes.size() * 560);
+    core::JsonWriter w(out);
+    w.begin_object();
+    keysys::write_members(w, gen);
+    w.key("pinning");
+    w.begin_array();
+    for (const keysys::Cylinder& c : cylinders) keysys::write(w, c);
+    w.end_array();
+    w.key("doors");
+    w.begin_array();
+    for (const keysys::Cylinder& c : doors) keysys::write(w, c);
+    w.end_array();
+    w.key("options");
+    w.begin_array();
+    for (const std::vector<int>& list : options) w.int_list(list);
+    w.end_array();
+    w.key("kit");
+    profile::write(w, kit);
+    w.end_object();
+    return out;
+}
+
+Json auto_plan_op(const Json& system, const Json& wanted) {
+    if (!wanted.is_object()) {
+        core::fail(core::kTypeError, "the keys wanted per level must be a map from level to number, not " +
+                                         std::string(core::type_name(wanted)) + " " + core::describe(wanted));
+    }
+    std::map<long long, long long> levels;
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        long long level = 0;
+        if (!core::parse_whole(it.key(), level)) {
+            core::fail(core::kValueError, "the level " + core::describe(Json(it.key())) +
+                                              " of the keys wanted is not a whole number");
+        }
+        levels[level] = core::to_whole(it.value(), "the keys wanted at level " + it.key());
+    }
+    return keysys::auto_plan(system, levels);
+}
+
+// ---- the blade drawing -----------------------------------------------------------------------
+
+Json blade_op(const Json& keyway, const Json& cuts_sent) {
+    if (!cuts_sent.is_array()) {
+        core::fail(core::kTypeError, "the cuts must be a list of depths, not " + std::string(core::type_name(cuts_sent)) +
+                                         " " + core::describe(cuts_sent));
+    }
+    Json system = Json::object();
+    system["keyway"] = keyway;
+    keysys::Keyway spec = keysys::keyway_spec(system);
+    std::vector<int> cuts;
+    const size_t pins = static_cast<size_t>(std::max(spec.pins, 0));
+    for (size_t i = 0; i < cuts_sent.size(); ++i) {
+        int cut = core::to_int(cuts_sent[i], "cut " + std::to_string(i + 1));
+        if (cuts.size() < pins) cuts.push_back(cut);
+    }
+    Json result = Json::object();
+    if (cuts.size() < pins) {
+        result["svg"] = "";
+        return result;
+    }
+    result["svg"] = profile::blade_svg(spec, cuts);
+    result["spec"] = spec.record;
+    return result;
+}
+
+// ---- the operation table ---------------------------------------------------------------------
+
+struct Operation {
+    const char* name;
+    size_t min_args, max_args;
+    const char* arg_names;  // for messages
+    std::string (*run)(Platform&, const Json& args);
+};
+
+std::string text(const Json& value) { return core::dump_compact(value); }
+
+const Operation OPERATIONS[] = {
+    {"save_csv", 1, 1, "text", [](Platform&, const Json& a) { return text(Json(save_csv(a[0]))); }},
+    {"keyways", 0, 0, "", [](Platform&, const Json&) { return text(keyways_op()); }},
+    {"save_keyways", 1, 1, "table", [](Platform&, const Json& a) { return text(save_keyways_op(a[0])); }},
+    {"reset_keyways", 0, 0, "", [](Platform&, const Json&) { return text(reset_keyways_op()); }},
+    {"get_settings", 0, 0, "", [](Platform&, const Json&) { return text(get_settings()); }},
+    {"save_settings", 1, 1, "settings", [](Platform&, const Json& a) { return text(save_settings(a[0])); }},
+    {"set_last_view", 1, 1, "view", [](Platform&, const Json& a) { return text(set_last_view(a[0])); }},
+    {"build", 1, 1, "system", [](Platform&, const Json& a) { return build_op(a[0]); }},
+    {"blade", 2, 2, "keyway, cuts", [](Platform&, const Json& a) { return text(blade_op(a[0], a[1])); }},
+    {"auto_plan", 2, 2, "system, wanted", [](Platform&, const Json& a) { return text(auto_plan_op(a[0], a[1])); }},
+    {"list_projects", 0, 0, "", [](Platform&, const Json&) { return text(list_projects()); }},
+    {"load_project", 1, 1, "file", [](Platform&, const Json& a) { return text(load_project(a[0])); }},
+    {"open_last", 0, 0, "", [](Platform&, const Json&) { return text(open_last()); }},
+    {"set_locked", 2, 2, "project, locked",
+     [](Platform&, const Json& a) {
+         Json project = a[0];
+         return text(set_locked(project, a[1]));
+     }},
+    {"save_project", 1, 1, "project",
+     [](Platform&, const Json& a) {
+         Json project = a[0];
+         return text(save_project(project));
+     }},
+    {"delete_project", 1, 1, "file", [](Platform&, const Json& a) { return text(delete_project(a[0])); }},
+    {"import_project", 0, 0, "", [](Platform& p, const Json&) { return text(import_project(p)); }},
+    {"save_project_copy", 1, 1, "project", [](Platform& p, const Json& a) { return text(save_project_copy(p, a[0])); }},
+    {"backup", 0, 0, "", [](Platform& p, const Json&) { return text(backup(p)); }},
+    {"restore", 0, 0, "", [](Platform& p, const Json&) { return text(restore(p)); }},
+    {"export", 2, 3, "project, kind, opts", [](Platform& p, const Json& a) { return text(export_file(p, a)); }},
+    {"reveal", 0, 1, "path", [](Platform& p, const Json& a) { return text(reveal(p, a)); }},
+};
+
+void check_count(const Operation& op, const Json& args) {
+    const size_t n = args.size();
+    if (n >= op.min_args && n <= op.max_args) return;
+    std::string wanted = op.min_args == op.max_args
+                             ? std::to_string(op.min_args)
+                             : std::to_string(op.min_args) + " to " + std::to_string(op.max_args);
+    std::string message = std::string(op.name) + " takes " + wanted + " argument" +
+                          (op.max_args == 1 && op.min_args == 1 ? "" : "s");
+    if (op.max_args > 0) message += " (" + std::string(op.arg_names) + ")";
+    message += ", " + std::to_string(n) + " given";
+    core::fail(core::kTypeError, message);
+}
+
+}  // namespace
+
+const std::vector<std::string>& Api::operations() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const Operation& op : OPERATIONS) out.emplace_back(op.name);
+        return out;
+    }();
+    return names;
+}
+
+std::string Api::call(const std::string& op, const Json& args) {
+    const Operation* found = nullptr;
+    for (const Operation& candidate : OPERATIONS) {
+        if (op == candidate.name) found = &candidate;
+    }
+    if (!found) core::fail(core::kKeyError, "there is no operation " + core::describe(Json(op)));
+    if (!args.is_array()) {
+        core::fail(core::kTypeError, "the arguments of " + op + " must be a list, not " +
+                                         std::string(core::type_name(args)));
+    }
+    if (op == "save_csv") {  // the one operation outside the guard
+        try {
+            check_count(*found, args);
+            return found->run(platform_, args);
+        } catch (const core::Error&) {
+            throw;
+        } catch (...) {
+            Failure failure = describe_failure(std::current_exception());
+            throw core::Error(failure.kind, failure.message);
+        }
+    }
+    try {
+        check_count(*found, args);
+        return found->run(platform_, args);
+    } catch (...) {
+        Failure failure = describe_failure(std::current_exception());
+        write_trace(op, failure);
+        return core::dump_compact(error_object(failure.kind, failure.message));
+    }
+}
+
+}  // namespace tolvik::app

@@ -1,0 +1,19 @@
+#pragma once
+// File names that come from the page or from an archive: only their last path component is used,
+// so a project file is only ever read or written inside the projects folder.
+#include <string>
+#include <string_view>
+
+#include "core/json.h"
+
+namespace tolvik::app {
+
+// The last component of `name` (after the last "/" or "\"), refused with kValueError when it
+// names no file: empty, ".", "..", or holding a character no file name may hold. `what` names
+// the value in the message.
+std::string checked_file_name(std::string_view name, const std::string& what);
+
+// The same for an argument that must be text (kTypeError otherwise).
+std::string file_name_of(const core::Json& value, const std::string& what);
+
+}  // namespace tolvik::app

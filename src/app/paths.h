@@ -1,0 +1,56 @@
+#pragma once
+// Where the program's files are: the program folder, the resource folder with the page, and the
+// data folder with the projects, the keyway table, the settings and the decoder log.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/json.h"
+
+namespace tolvik::app {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* APP_NAME = "Tolvik";
+inline constexpr const char* APP_VERSION = "1.0.0";
+inline constexpr const char* KEYWAYS_FILE = "keyways.json";
+inline constexpr const char* SETTINGS_FILE = "settings.json";
+inline constexpr const char* DECODER_LOG_FILE = "decoded_keys.csv";
+
+// The folder that holds the running executable.
+fs::path program_dir();
+
+// The folder in which the shipped files (ui/index.html ...) are found: the program folder unless
+// a front door set another one with set_resource_dir.
+void set_resource_dir(const fs::path& dir);
+fs::path resource(const std::string& name);
+
+// The write probe: a file ".tolvik_write_test" can be created in `path` and deleted again.
+bool _writable(const fs::path& path);
+
+// The data folder by the rules: TOLVIK_DATA when set and not empty; else the program folder when
+// it holds portable.txt; else <APPDATA>/Tolvik (or <program folder>/Tolvik without APPDATA) when it
+// holds installed.txt or cannot be written; else the program folder. Pure: creates nothing.
+fs::path _choose_data_dir(const fs::path& here, const std::optional<std::string>& tolvik_data,
+                          const std::optional<std::string>& appdata);
+
+// The data folder: resolved and created on the first call, the same path for the rest of the run.
+fs::path data_dir();
+// The data folder's projects folder, created whenever it is missing.
+fs::path projects_dir();
+fs::path keyways_path();
+fs::path settings_path();
+fs::path decoder_log_path();
+
+// The sample project (a fresh copy on every call).
+core::Json SAMPLE();
+
+// Prepares the data folder at start: writes keyways.json when missing, loads the active keyway
+// table (printing "[keyways] <problem>" to standard output when there is a problem), and writes
+// the sample project when the projects folder is empty.
+void seed();
+
+// For tests: forget the resolved data folder so the next data_dir() resolves it again.
+void _forget_data_dir_for_testing();
+
+}  // namespace tolvik::app

@@ -1,0 +1,30 @@
+#pragma once
+// The settings store: settings.json in the data folder, read again at every use and cleaned on
+// reading, so every reader gets a whole record with defaults where values are missing or unusable.
+#include <string>
+
+#include "core/json.h"
+
+namespace tolvik::app {
+
+// {business {name, address, phone, email, website}, prepared_by, theme {app, mode, print},
+//  last_view, last_project}: a fresh copy on every call.
+core::Json DEFAULT_SETTINGS();
+
+// A cleaned settings record. A missing or unparsable file reads as the defaults; a file of the
+// wrong shape (top level not a map, business or theme not a map, a theme id that is a list or a
+// map) fails with kValueError.
+core::Json load_settings();
+
+// Writes `settings` as settings.json (atomically), uncleaned, and gives it back.
+const core::Json& write_settings(const core::Json& settings);
+
+// Records `file` as the last project unless it is recorded already (then nothing is written).
+void remember_project(const std::string& file);
+
+// Bridge operations.
+core::Json get_settings();
+core::Json save_settings(const core::Json& settings);
+core::Json set_last_view(const core::Json& view);
+
+}  // namespace tolvik::app
