@@ -209,7 +209,7 @@ Json backup(Platform& platform) {
         std::string bytes;
         std::time_t mtime = 0;
         try {
-            bytes = core::read_file(path);
+            bytes = read_whole_file(path);
             mtime = modification_time(path);
         } catch (...) {
             core::write_file_atomic(target, zip.finish());
@@ -238,7 +238,7 @@ Json backup(Platform& platform) {
 Json restore(Platform& platform) {
     std::optional<std::string> chosen = pick(platform, false, "", {ZIP_FILTER});
     if (!chosen) return cancelled();
-    const std::string bytes = core::read_file(core::path_from_text(*chosen));
+    const std::string bytes = read_whole_file(core::path_from_text(*chosen));
     ReadZip zip(bytes, core::last_component(*chosen));
 
     long long projects = 0;

@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "core/files.h"
 
+#include <system_error>
+
 namespace tolvik::app {
 
 std::string checked_file_name(std::string_view name, const std::string& what) {
@@ -35,6 +37,20 @@ std::string file_name_of(const core::Json& value, const std::string& what) {
                                          core::describe(value));
     }
     return checked_file_name(value.get_ref<const std::string&>(), what);
+}
+
+std::string read_whole_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        core::fail(core::kFileError, core::path_text(path) + " is a folder, not a file");
+    }
+    try {
+        return core::read_file(path);
+    } catch (const core::Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        core::fail(core::kFileError, "could not read " + core::path_text(path) + ": " + e.what());
+    }
 }
 
 }  // namespace tolvik::app

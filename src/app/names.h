@@ -1,6 +1,7 @@
 #pragma once
 // File names that come from the page or from an archive: only their last path component is used,
 // so a project file is only ever read or written inside the projects folder.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ std::string checked_file_name(std::string_view name, const std::string& what);
 
 // The same for an argument that must be text (kTypeError otherwise).
 std::string file_name_of(const core::Json& value, const std::string& what);
+
+// The whole file as bytes; a folder, a missing file or a read error fails with kFileError
+// naming the file.
+std::string read_whole_file(const std::filesystem::path& path);
 
 }  // namespace tolvik::app

@@ -64,7 +64,7 @@ std::optional<Json> list_entry(const std::string& file, const Json& doc) {
 }
 
 Json read_project(const fs::path& path) {
-    return core::parse_json(core::read_file(path), "the project file " + core::path_text(path.filename()));
+    return core::parse_json(read_whole_file(path), "the project file " + core::path_text(path.filename()));
 }
 
 void write_project(const fs::path& path, const Json& project) {
@@ -244,7 +244,7 @@ Json delete_project(const Json& file) {
 Json import_project(Platform& platform) {
     std::optional<std::string> chosen = pick(platform, false, "", {PROJECT_FILTER});
     if (!chosen) return cancelled();
-    Json project = core::parse_json(core::read_file(core::path_from_text(*chosen)),
+    Json project = core::parse_json(read_whole_file(core::path_from_text(*chosen)),
                                     "the file " + core::last_component(*chosen));
     if (!project.is_object() || !project.contains("system")) {
         Json refusal = Json::object();

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/names.h"
 #include "app/paths.h"
 #include "core/error.h"
 #include "core/files.h"
@@ -71,7 +72,7 @@ Json load_settings() {
     Json settings = DEFAULT_SETTINGS();
     Json file;
     try {
-        file = Json::parse(core::read_file(settings_path()));
+        file = Json::parse(read_whole_file(settings_path()));
     } catch (const core::Error&) {
         return settings;  // missing or unreadable
     } catch (const Json::parse_error&) {

@@ -56,6 +56,7 @@ class DataFolderTest(unittest.TestCase):
         self.data = self.tmp / "data"
         self.projects = self.data / "projects"
         self.bridge = Bridge(self.data)
+        self.bridge.call("keyways")  # start-up has finished once the first answer arrives
 
     def tearDown(self):
         code, err = self.bridge.close()
@@ -65,6 +66,7 @@ class DataFolderTest(unittest.TestCase):
     def restart(self, env=None):
         self.bridge.close()
         self.bridge = Bridge(self.data, env=env)
+        self.bridge.call("keyways")
         return self.bridge
 
     def error_of(self, op, *args, answers=None):
@@ -508,7 +510,8 @@ class Projects(DataFolderTest):
             with self.subTest(file=file):
                 self.error_of("load_project", file)
                 self.error_of("delete_project", file)
-                self.error_of("save_project", {"file": file})
+                if file:  # an empty file member counts as none: the document is new
+                    self.error_of("save_project", {"file": file})
         self.assertTrue(self.projects.is_dir())
         self.assertEqual(self.bridge.call("delete_project", "never.json"), {"ok": True})
 
