@@ -138,8 +138,9 @@ std::string _macs_flag(const std::vector<int>& cuts, int macs) {
     return "ok";
 }
 
-std::vector<SetupRow> check_setup(const Json& system) {
-    Keyway spec = keyway_spec(system);
+namespace {
+
+std::vector<SetupRow> setup_rows(const Json& system, const Keyway& spec) {
     const Json& tmk = system_list(system, "tmk", "the top master's cuts");
     long long levels = system_levels(system);
     const Json& chambers = system_list(system, "chambers", "chamber settings");
@@ -196,6 +197,10 @@ std::vector<SetupRow> check_setup(const Json& system) {
     }
     return rows;
 }
+
+}  // namespace
+
+std::vector<SetupRow> check_setup(const Json& system) { return setup_rows(system, keyway_spec(system)); }
 
 Generation generate(const Json& system) {
     Generation gen;
@@ -348,7 +353,7 @@ Generation generate(const Json& system) {
         }
     }
 
-    gen.setup = check_setup(system);
+    gen.setup = setup_rows(system, gen.spec);
     gen.tmk_bitting = gen.nodes[0].bitting;
     return gen;
 }

@@ -1,7 +1,9 @@
 #include "keysys/pinning.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 
 #include "core/error.h"
 
@@ -21,6 +23,36 @@ ChamberStack stack_of_sorted(const int* begin, const int* end) {
         for (const int* d = begin + 1; d != end; ++d) s.wafers.push_back(*d - d[-1]);
     }
     return s;
+}
+
+// Builds one chamber stack from a set of depths held as bits above `low`.
+ChamberStack stack_of_mask(std::uint64_t mask, int low) {
+    ChamberStack s;
+    const int count = std::popcount(mask);
+    s.depths.reserve(static_cast<size_t>(count));
+    if (count > 1) s.wafers.reserve(static_cast<size_t>(count - 1));
+    while (mask) {
+        int d = low + std::countr_zero(mask);
+        if (!s.depths.empty()) s.wafers.push_back(d - s.depths.back());
+        s.depths.push_back(d);
+        mask &= mask - 1;
+    }
+    s.bottom = s.depths.front();
+    return s;
+}
+
+// The smallest cut of any key, when every cut lies within 64 depth numbers of it: the depth sets
+// of the stacks can then be bit sets. Otherwise false.
+bool small_depth_range(const Generation& gen, size_t pins, int& low) {
+    long long lo = LLONG_MAX, hi = LLONG_MIN;
+    for (const KeyNode& n : gen.nodes)
+        for (size_t ch = 0; ch < pins; ++ch) {
+            lo = std::min<long long>(lo, n.cuts[ch]);
+            hi = std::max<long long>(hi, n.cuts[ch]);
+        }
+    if (hi - lo >= 64) return false;
+    low = static_cast<int>(lo);
+    return true;
 }
 
 const std::string& code_or_id(const KeyNode& n) { return n.code.empty() ? n.id : n.code; }
@@ -68,6 +100,8 @@ std::vector<Cylinder> pinning(const Generation& gen) {
     check_pinnable(gen);
     const size_t pins = static_cast<size_t>(gen.spec.pins);
     out.reserve(change_keys);
+    int low = 0;
+    const bool bits = small_depth_range(gen, pins, low);
     std::vector<const KeyNode*> chain;
     std::vector<int> depths;
     for (const KeyNode& n : gen.nodes) {
@@ -91,6 +125,12 @@ std::vector<Cylinder> pinning(const Generation& gen) {
         }
         c.chambers.reserve(pins);
         for (size_t ch = 0; ch < pins; ++ch) {
+            if (bits) {
+                std::uint64_t mask = 0;
+                for (const KeyNode* k : chain) mask |= std::uint64_t{1} << (k->cuts[ch] - low);
+                c.chambers.push_back(stack_of_mask(mask, low));
+                continue;
+            }
             depths.clear();
             for (const KeyNode* k : chain) depths.push_back(k->cuts[ch]);
             std::sort(depths.begin(), depths.end());
@@ -121,18 +161,29 @@ std::vector<Cylinder> entry_doors(const Generation& gen, int level) {
     if (masters.empty()) return out;
     check_pinnable(gen);
     const size_t pins = static_cast<size_t>(gen.spec.pins);
-    // The distinct depths of each group in each chamber, kept sorted, starting from the TMK's.
+    // The distinct depths of each group in each chamber, starting from the TMK's: bit sets when
+    // the cuts allow, else sorted lists.
     const KeyNode& tmk = gen.nodes[0];
-    std::vector<std::vector<int>> sets(masters.size() * pins);
+    int low = 0;
+    const bool bits = small_depth_range(gen, pins, low);
+    std::vector<std::uint64_t> masks(bits ? masters.size() * pins : 0);
+    std::vector<std::vector<int>> sets(bits ? 0 : masters.size() * pins);
     std::vector<long long> takes(masters.size(), 0);
     for (size_t g = 0; g < masters.size(); ++g)
-        for (size_t ch = 0; ch < pins; ++ch) sets[g * pins + ch].push_back(tmk.cuts[ch]);
+        for (size_t ch = 0; ch < pins; ++ch) {
+            if (bits) masks[g * pins + ch] = std::uint64_t{1} << (tmk.cuts[ch] - low);
+            else sets[g * pins + ch].push_back(tmk.cuts[ch]);
+        }
     for (size_t i = 0; i < gen.nodes.size(); ++i) {
         if (group[i] < 0) continue;
         const KeyNode& n = gen.nodes[i];
         size_t g = static_cast<size_t>(group[i]);
         if (n.level == gen.levels) ++takes[g];
         for (size_t ch = 0; ch < pins; ++ch) {
+            if (bits) {
+                masks[g * pins + ch] |= std::uint64_t{1} << (n.cuts[ch] - low);
+                continue;
+            }
             std::vector<int>& s = sets[g * pins + ch];
             int d = n.cuts[ch];
             auto at = std::lower_bound(s.begin(), s.end(), d);
@@ -150,6 +201,10 @@ std::vector<Cylinder> entry_doors(const Generation& gen, int level) {
         c.takes = takes[g];
         c.chambers.reserve(pins);
         for (size_t ch = 0; ch < pins; ++ch) {
+            if (bits) {
+                c.chambers.push_back(stack_of_mask(masks[g * pins + ch], low));
+                continue;
+            }
             const std::vector<int>& s = sets[g * pins + ch];
             c.chambers.push_back(stack_of_sorted(s.data(), s.data() + s.size()));
         }

@@ -10,6 +10,23 @@ namespace tolvik::keysys::detail {
 
 using core::fail;
 
+namespace {
+
+// The common case without building the text that would name the value in a failure.
+bool plain_int(const Json& v, long long lo, long long hi, long long& out) {
+    if (v.is_number_integer()) {
+        long long n = v.get<long long>();
+        if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+            return false;
+        if (n < lo || n > hi) return false;
+        out = n;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 long long system_levels(const Json& system) {
     const Json* v = core::member(system, "levels");
     if (!v) fail(core::kKeyError, "the system description has no levels");
@@ -30,7 +47,12 @@ std::vector<int> tmk_cuts(const Json& system, int pins) {
     const Json& tmk = system_list(system, "tmk", "the top master's cuts");
     size_t n = pins > 0 ? std::min(tmk.size(), static_cast<size_t>(pins)) : 0;
     std::vector<int> cuts(n);
-    for (size_t i = 0; i < n; ++i) cuts[i] = core::to_int(tmk[i], "TMK cut " + std::to_string(i + 1));
+    for (size_t i = 0; i < n; ++i) {
+        long long fast = 0;
+        cuts[i] = plain_int(tmk[i], -2147483647LL, 2147483647LL, fast)
+                      ? static_cast<int>(fast)
+                      : core::to_int(tmk[i], "TMK cut " + std::to_string(i + 1));
+    }
     return cuts;
 }
 
@@ -45,6 +67,8 @@ const Json& chamber_setting(const Json& chambers, size_t index) {
 long long chamber_role(const Json& setting, size_t index) {
     const Json* v = core::member(setting, "role");
     if (!v) return 1;
+    long long fast = 0;
+    if (plain_int(*v, LLONG_MIN, LLONG_MAX, fast)) return fast;
     return core::to_whole(*v, "chamber " + std::to_string(index + 1) + " role");
 }
 
@@ -58,6 +82,8 @@ const Json* chamber_opts(const Json& setting, size_t index) {
 }
 
 int chamber_option(const Json& value, size_t index, size_t option) {
+    long long fast = 0;
+    if (plain_int(value, -2147483647LL, 2147483647LL, fast)) return static_cast<int>(fast);
     return core::to_int(value, "chamber " + std::to_string(index + 1) + " option " + std::to_string(option + 1));
 }
 

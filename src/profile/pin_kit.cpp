@@ -1,7 +1,8 @@
 #include "profile/pin_kit.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <utility>
 
 #include "core/numbers.h"
 
@@ -14,17 +15,35 @@ double wafer_inches(int steps, double inc) {
     return std::strtod(core::fixed(steps * inc, 4).c_str(), nullptr);
 }
 
+// A count per value; kits use a handful of depths and wafer lengths, so a short list searched
+// from the front beats a tree.
+struct Tally {
+    std::vector<std::pair<int, long long>> counts;
+    void add(int value) {
+        for (auto& c : counts)
+            if (c.first == value) {
+                ++c.second;
+                return;
+            }
+        counts.push_back({value, 1});
+    }
+    const std::vector<std::pair<int, long long>>& sorted() {
+        std::sort(counts.begin(), counts.end());
+        return counts;
+    }
+};
+
 }  // namespace
 
 PinKit pin_kit(const keysys::Generation& gen, const std::vector<keysys::Cylinder>& cylinders,
                const std::vector<keysys::Cylinder>& doors) {
     PinKit kit;
-    std::map<int, long long> bottoms, wafers;
+    Tally bottoms, wafers;
     for (const auto* list : {&cylinders, &doors})
         for (const keysys::Cylinder& c : *list)
             for (const keysys::ChamberStack& s : c.chambers) {
-                ++bottoms[s.bottom];
-                for (int w : s.wafers) ++wafers[w];
+                bottoms.add(s.bottom);
+                for (int w : s.wafers) wafers.add(w);
             }
     kit.change_cylinders = static_cast<long long>(cylinders.size());
     kit.door_cylinders = static_cast<long long>(doors.size());
@@ -32,8 +51,8 @@ PinKit pin_kit(const keysys::Generation& gen, const std::vector<keysys::Cylinder
     kit.chambers = kit.cylinders * gen.spec.pins;
     kit.top_pins = kit.springs = kit.chambers;
     kit.inc = gen.spec.inc;
-    for (const auto& [depth, count] : bottoms) kit.bottoms.push_back({depth, count});
-    for (const auto& [steps, count] : wafers) {
+    for (const auto& [depth, count] : bottoms.sorted()) kit.bottoms.push_back({depth, count});
+    for (const auto& [steps, count] : wafers.sorted()) {
         kit.masters.push_back({steps, wafer_inches(steps, kit.inc), count});
         kit.master_total += count;
     }

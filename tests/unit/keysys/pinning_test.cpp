@@ -171,3 +171,25 @@ TEST(Pinning, PhantomCountsBeyondSixtyFourBitsAreRefused) {
     s["chambers"].erase(63);
     EXPECT_EQ(ks::pinning(ks::generate(s))[0].phantom, 1ull << 63);
 }
+
+TEST(Pinning, CutsFarApartArePinnedAlike) {
+    // Cuts within a few depth numbers of each other and cuts 90 apart take the same way through
+    // the stacks.
+    for (int far : {0, 88}) {
+        Json s = Json::parse(R"({"keyway": "WIDE", "pins": 3, "dmin": 0, "dmax": 99, "levels": 3,
+            "tmk": [2, 4, 6], "chambers": [{"role": 2, "opts": [4, 0]}, {}, {"role": 3, "opts": [8, 0]}]})");
+        s["chambers"][2]["opts"][0] = 8 + far;
+        ks::Generation g = ks::generate(s);
+        auto rooms = ks::pinning(g);
+        auto doors = ks::entry_doors(g);
+        ASSERT_EQ(rooms.size(), 4u);
+        ASSERT_EQ(doors.size(), 2u);
+        EXPECT_EQ(to_json(rooms[0].chambers[2]),
+                  Json({{"bottom", 6}, {"wafers", {2 + far}}, {"depths", {6, 8 + far}}})) << far;
+        EXPECT_EQ(to_json(doors[1].chambers[0]), Json({{"bottom", 0}, {"wafers", {2}}, {"depths", {0, 2}}})) << far;
+        EXPECT_EQ(to_json(doors[1].chambers[2]),
+                  Json({{"bottom", 0}, {"wafers", {6, 2 + far}}, {"depths", {0, 6, 8 + far}}})) << far;
+        EXPECT_EQ(doors[1].phantom, 2u * 1u * 3u);
+        EXPECT_EQ(doors[1].rows, 3);
+    }
+}
