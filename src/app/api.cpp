@@ -1,7 +1,12 @@
 #include "app/api.h"
 
+#include <cstdint>
 #include <map>
 #include <string_view>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "app/backup.h"
 #include "app/decoder_log.h"
@@ -60,6 +65,21 @@ Json reset_keyways_op() {
 
 // ---- the design result -----------------------------------------------------------------------
 
+// A buffer of many megabytes is better served by the kernel in large pages: far fewer page
+// faults while the answer is written.
+void prefer_large_pages(std::string& buffer) {
+#ifdef __linux__
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (buffer.capacity() < 4 * kLarge) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t begin = (start + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t end = (start + buffer.capacity()) & ~(kLarge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+#endif
+}
+
 // The design result, written as text straight from the engine's records (a system of 100,000
 // keys gives tens of megabytes; no JSON tree is built for it).
 std::string build_op(const Json& system) {
@@ -79,7 +99,8 @@ std::string build_op(const Json& system) {
     profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
 
     std::string out;
-    out.reserve(4096 + gen.nodes.size() * 560);
+    out.reserve(4096 + gen.nodes.size() * 580);
+    prefer_large_pages(out);
     core::JsonWriter w(out);
     w.begin_object();
     keysys::write_members(w, gen);

@@ -11,14 +11,14 @@ void JsonWriter::separate() {
     }
     if (!first_.empty()) {
         if (!first_.back()) out_ += ',';
-        first_.back() = false;
+        first_.back() = 0;
     }
 }
 
 void JsonWriter::begin_object() {
     separate();
     out_ += '{';
-    first_.push_back(true);
+    first_.push_back(1);
 }
 
 void JsonWriter::end_object() {
@@ -29,7 +29,7 @@ void JsonWriter::end_object() {
 void JsonWriter::begin_array() {
     separate();
     out_ += '[';
-    first_.push_back(true);
+    first_.push_back(1);
 }
 
 void JsonWriter::end_array() {
@@ -84,9 +84,15 @@ void JsonWriter::json(const Json& value) {
 }
 
 void JsonWriter::int_list(const std::vector<int>& numbers) {
-    begin_array();
-    for (int n : numbers) value(n);
-    end_array();
+    separate();
+    out_ += '[';
+    char buffer[16];
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) out_ += ',';
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, numbers[i]).ptr;
+        out_.append(buffer, end);
+    }
+    out_ += ']';
 }
 
 static void append_u_escape(std::string& out, unsigned code) {
@@ -99,6 +105,18 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
     size_t i = 0;
     while (i < text.size()) {
+        // A run of characters that need no escape goes in at once.
+        size_t plain = i;
+        while (plain < text.size()) {
+            unsigned char p = static_cast<unsigned char>(text[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text.data() + i, plain - i);
+            i = plain;
+            if (i == text.size()) break;
+        }
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {

@@ -39,7 +39,7 @@ public:
 private:
     void separate();
     std::string& out_;
-    std::vector<bool> first_;  // per open container: nothing written in it yet
+    std::vector<char> first_;  // per open container: nothing written in it yet
     bool after_key_ = false;
 };
 
