@@ -1,0 +1,60 @@
+#include "desktop_platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "main_window.h"
+#include "from_app.h"
+
+namespace tolvik::shell {
+
+namespace {
+
+// "json" from "Key project (*.json)": the extension a save dialog adds when the user types none.
+QString suffix_of(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+}  // namespace
+
+std::optional<std::string> DesktopPlatform::pick(bool save, const std::string& name,
+                                                 const std::vector<std::string>& types,
+                                                 const std::string& directory) {
+    QFileDialog dialog(window_, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const std::string& type : types) filters << QString::fromStdString(type);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (save) dialog.setDefaultSuffix(suffix_of(filters.front()));
+    }
+    // Every dialog of the program opens in the data folder unless told otherwise.
+    dialog.setDirectory(QString::fromStdString(directory.empty() ? data_folder() : directory));
+    if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
+
+    if (window_ && window_->smoke_active()) window_->smoke_dialog(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(chosen.front()).toStdString();
+}
+
+bool DesktopPlatform::open_path(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void DesktopPlatform::run_script(const std::string& script) {
+    if (window_) window_->run_script(QString::fromStdString(script));
+}
+
+void DesktopPlatform::close_window() {
+    if (window_) window_->close();
+}
+
+}  // namespace tolvik::shell

@@ -1,0 +1,211 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <cstdio>
+
+#include "app/api.h"
+#include "bridge.h"
+#include "core/error.h"
+#include "core/json.h"
+#include "from_app.h"
+#include "web_page.h"
+
+namespace tolvik::shell {
+
+namespace {
+
+QString read_resource(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        core::fail(core::kFileError, "the program is missing its resource " + name.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+// The page's side of the bridge: qwebchannel.js and the Api object, in one closure.
+QString bridge_script() {
+    QString script = read_resource(QStringLiteral(":/tolvik/bridge.js"));
+    core::Json names = core::Json::array();
+    for (const std::string& op : app::Api::operations()) names.push_back(op);
+    script.replace(QStringLiteral("/*@OPERATIONS@*/[]"), QString::fromStdString(core::dump_compact(names)));
+    script.replace(QStringLiteral("// @QWEBCHANNEL@"), read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
+    return script;
+}
+
+QWebEngineScript make_script(const QString& name, const QString& source, QWebEngineScript::InjectionPoint when) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(when);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+// The desktop's usual key for a menu command, where it has one.
+QKeySequence shortcut_for(const MenuEntry& entry) {
+    if (entry.closes_window) return QKeySequence(QKeySequence::Quit);
+    if (entry.command == "new") return QKeySequence(QKeySequence::New);
+    if (entry.command == "open") return QKeySequence(QKeySequence::Open);
+    if (entry.command == "save") return QKeySequence(QKeySequence::Save);
+    return {};
+}
+
+bool save_picture(QWidget& widget, const QString& path) {
+    if (path.isEmpty()) return false;
+    QScreen* screen = widget.screen();
+    if (!screen) return false;
+    const QRect r = widget.frameGeometry();
+    return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(path, "PNG");
+}
+
+}  // namespace
+
+MainWindow::MainWindow(app::Api& api, const QString& ui_folder, std::optional<SmokeHook> smoke)
+    : ui_(ui_folder), smoke_(std::move(smoke)) {
+    setWindowTitle(QString::fromStdString(app_name()));
+    resize(1400, 940);
+    setMinimumSize(900, 600);
+    const QString icon = ui_.path() + QStringLiteral("/icon.png");
+    if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
+
+    // A private profile: nothing of the page (cache, cookies, storage) is kept after exit, and no
+    // request leaves the ui folder.
+    profile_ = new QWebEngineProfile(this);
+    profile_->setUrlRequestInterceptor(new LocalOnly(ui_, profile_));
+    page_ = new WebPage(profile_, ui_, this);
+    page_->set_console([this](int level, const QString& text) { on_console(level, text); });
+
+    auto* channel = new QWebChannel(page_);
+    channel->registerObject(QStringLiteral("tolvik"),
+                            new Bridge(api, [this] { return ui_.contains(page_->url()); }, channel));
+    page_->setWebChannel(channel, QWebEngineScript::MainWorld);
+    page_->scripts().insert(make_script(QStringLiteral("tolvik-bridge"), bridge_script(),
+                                        QWebEngineScript::DocumentCreation));
+    if (smoke_)
+        page_->scripts().insert(make_script(QStringLiteral("tolvik-smoke"), smoke_->script,
+                                            QWebEngineScript::DocumentReady));
+
+    view_ = new QWebEngineView(this);
+    view_->setPage(page_);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::show_context_menu);
+    setCentralWidget(view_);
+
+    build_menu_bar();
+
+    smoke_timer_.setInterval(400);
+    connect(&smoke_timer_, &QTimer::timeout, this, &MainWindow::run_next_smoke_step);
+}
+
+MainWindow::~MainWindow() {
+    // The page goes before its profile.
+    delete view_;
+    delete page_;
+}
+
+void MainWindow::open_page() { page_->load(ui_.url_of(QStringLiteral("index.html"))); }
+
+void MainWindow::run_script(const QString& script) { page_->runJavaScript(script); }
+
+void MainWindow::build_menu_bar() {
+    for (const MenuSpec& spec : menu_bar()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromStdString(spec.title));
+        for (const MenuEntry& entry : spec.entries) {
+            if (entry.separator) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromStdString(entry.label));
+            action->setShortcut(shortcut_for(entry));
+            action->setMenuRole(QAction::NoRole);
+            if (entry.closes_window) {
+                connect(action, &QAction::triggered, this, &QWidget::close);
+            } else {
+                const QString script = QString::fromStdString(entry.script);
+                connect(action, &QAction::triggered, this, [this, script] { run_script(script); });
+            }
+        }
+    }
+}
+
+void MainWindow::show_context_menu(const QPoint& at) {
+    // Only the editing actions: the page is the program, not a web site to go back in or view.
+    QMenu* menu = view_->createStandardContextMenu();
+    const QList<QAction*> keep = {
+        page_->action(QWebEnginePage::Undo),  page_->action(QWebEnginePage::Redo),
+        page_->action(QWebEnginePage::Cut),   page_->action(QWebEnginePage::Copy),
+        page_->action(QWebEnginePage::Paste), page_->action(QWebEnginePage::SelectAll),
+    };
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && !keep.contains(action)) menu->removeAction(action);
+    bool any = false;
+    for (QAction* action : menu->actions()) any = any || !action->isSeparator();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (any)
+        menu->popup(view_->mapToGlobal(at));
+    else
+        delete menu;
+}
+
+QAction* MainWindow::find_action(const QString& label) const {
+    for (QAction* top : menuBar()->actions())
+        if (QMenu* menu = top->menu())
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator() && action->text() == label) return action;
+    return nullptr;
+}
+
+void MainWindow::on_console(int, const QString& text) {
+    if (!smoke_) return;
+    std::printf("console: %s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+    static const QString kPrefix = QStringLiteral("tolvik-smoke: ");
+    if (!text.startsWith(kPrefix)) return;
+    smoke_steps_.append(text.mid(kPrefix.size()));
+    if (!smoke_timer_.isActive()) smoke_timer_.start();
+}
+
+void MainWindow::run_next_smoke_step() {
+    if (smoke_steps_.isEmpty()) {
+        smoke_timer_.stop();
+        return;
+    }
+    const QString step = smoke_steps_.takeFirst();
+    if (step == QLatin1String("screenshot")) {
+        const bool saved = save_picture(*this, smoke_->shot);
+        std::printf("smoke-hook: screenshot %s\n", saved ? "saved" : "not saved");
+    } else if (step.startsWith(QLatin1String("menu "))) {
+        QAction* action = find_action(step.mid(5));
+        std::printf("smoke-hook: %s %s\n", step.toUtf8().constData(), action ? "chosen" : "not found");
+        if (action) action->trigger();
+    } else {
+        std::printf("smoke-hook: unknown step %s\n", step.toUtf8().constData());
+    }
+    std::fflush(stdout);
+}
+
+void MainWindow::smoke_dialog(QDialog& dialog) {
+    QTimer::singleShot(600, &dialog, [this, &dialog] {
+        const bool saved = save_picture(dialog, smoke_->dialog_shot());
+        std::printf("smoke-hook: dialog \"%s\" shown, picture %s, cancelled\n",
+                    dialog.windowTitle().toUtf8().constData(), saved ? "saved" : "not saved");
+        std::fflush(stdout);
+        dialog.reject();
+    });
+}
+
+}  // namespace tolvik::shell

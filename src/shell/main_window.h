@@ -1,0 +1,56 @@
+#pragma once
+// The program's one window: a web view on the page in the ui folder, carrying the bridge object
+// and the native menu bar.
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <optional>
+
+#include "smoke_hook.h"
+#include "ui_folder.h"
+
+class QDialog;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace tolvik::app {
+class Api;
+}
+
+namespace tolvik::shell {
+
+class WebPage;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(app::Api& api, const QString& ui_folder, std::optional<SmokeHook> smoke);
+    ~MainWindow() override;
+
+    // Opens the page (index.html of the ui folder).
+    void open_page();
+    // Has the page evaluate `script`; what it returns is not used.
+    void run_script(const QString& script);
+
+    // The smoke test's hook: true when it is active; `dialog` then gets pictured and cancelled
+    // once it has been shown.
+    bool smoke_active() const { return smoke_.has_value(); }
+    void smoke_dialog(QDialog& dialog);
+
+private:
+    void build_menu_bar();
+    void show_context_menu(const QPoint& at);
+    void on_console(int level, const QString& text);
+    void run_next_smoke_step();
+    QAction* find_action(const QString& label) const;
+
+    UiFolder ui_;
+    QWebEngineProfile* profile_ = nullptr;
+    WebPage* page_ = nullptr;
+    QWebEngineView* view_ = nullptr;
+    std::optional<SmokeHook> smoke_;
+    QStringList smoke_steps_;
+    QTimer smoke_timer_;
+};
+
+}  // namespace tolvik::shell

@@ -1,0 +1,39 @@
+#include "ui_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tolvik::shell {
+
+namespace {
+
+// The real path of `path`: symbolic links resolved where the entry exists, else only cleaned.
+QString real_path(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+
+}  // namespace
+
+UiFolder::UiFolder(const QString& folder) : root_(real_path(folder)) {}
+
+QUrl UiFolder::url_of(const QString& name) const {
+    return QUrl::fromLocalFile(root_ + QLatin1Char('/') + name);
+}
+
+bool UiFolder::contains(const QUrl& url) const {
+    if (!url.isLocalFile() || !url.host().isEmpty()) return false;
+    const QString path = real_path(url.toLocalFile());
+    if (path.compare(root_, kPathCase) == 0) return true;
+    const QString prefix = root_.endsWith(QLatin1Char('/')) ? root_ : root_ + QLatin1Char('/');
+    return path.startsWith(prefix, kPathCase);
+}
+
+}  // namespace tolvik::shell

@@ -1,0 +1,62 @@
+#include "web_page.h"
+
+#include <QDesktopServices>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+
+namespace tolvik::shell {
+
+void LocalOnly::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    const QUrl url = info.requestUrl();
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("blob")) return;
+    if (ui_.contains(url)) return;
+    info.block(true);
+}
+
+bool is_web_link(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http") ||
+                             scheme == QLatin1String("mailto"));
+}
+
+WebPage::WebPage(QWebEngineProfile* profile, const UiFolder& ui, QObject* parent)
+    : QWebEnginePage(profile, parent), ui_(ui) {
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+
+    // A link that asks for a new window (target="_blank") opens in the system browser when it
+    // leads to the web; no second window is ever made.
+    connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
+        if (request.isUserInitiated() && is_web_link(request.requestedUrl()))
+            QDesktopServices::openUrl(request.requestedUrl());
+    });
+    // Permissions (camera, location, notifications, ...) are never granted.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+    if (ui_.contains(url)) return true;
+    if (type == NavigationTypeLinkClicked && is_main_frame && is_web_link(url))
+        QDesktopServices::openUrl(url);
+    return false;
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int, const QString&) {
+    if (console_) console_(static_cast<int>(level), message);
+}
+
+}  // namespace tolvik::shell
