@@ -1,9 +1,9 @@
 #include "bridge.h"
 
 #include <exception>
-#include <iostream>
 
 #include "app/api.h"
+#include "app/guard.h"
 #include "core/error.h"
 #include "core/json.h"
 
@@ -11,10 +11,10 @@ namespace tolvik::shell {
 
 namespace {
 
-std::string uncaught(const std::string& kind, const std::string& message) {
-    std::cerr << kind << ": " << message << std::endl;
+std::string uncaught(const std::string& op, const app::Failure& failure) {
+    app::write_trace(op, failure);
     core::Json answer = core::Json::object();
-    answer["uncaught"] = kind + ": " + message;
+    answer["uncaught"] = failure.kind + ": " + failure.message;
     return core::dump_compact(answer);
 }
 
@@ -28,10 +28,10 @@ QString Bridge::call(const QString& op, const QString& args) {
 }
 
 std::string Bridge::answer(const std::string& op, const std::string& args) {
-    if (!trusted_()) return uncaught("PermissionError", "only Tolvik's own page may use the bridge");
+    if (!trusted_()) return uncaught(op, {"PermissionError", "only Tolvik's own page may use the bridge"});
     // A dialog runs a nested event loop in which the page could send another call; operations
     // run one at a time, so such a call is refused rather than run inside the first.
-    if (busy_) return uncaught("BusyError", "another operation is still running: " + op);
+    if (busy_) return uncaught(op, {"BusyError", "another operation is still running"});
     busy_ = true;
     struct Release {
         bool& flag;
@@ -40,10 +40,8 @@ std::string Bridge::answer(const std::string& op, const std::string& args) {
     try {
         const core::Json list = core::parse_json(args, "the arguments of " + op);
         return "{\"result\":" + api_.call(op, list) + "}";
-    } catch (const core::Error& e) {
-        return uncaught(e.kind(), e.what());
-    } catch (const std::exception& e) {
-        return uncaught("Error", e.what());
+    } catch (...) {
+        return uncaught(op, app::describe_failure(std::current_exception()));
     }
 }
 

@@ -6,8 +6,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "core/files.h"
 #include "main_window.h"
-#include "from_app.h"
+#include "app/paths.h"
 
 namespace tolvik::shell {
 
@@ -35,7 +36,7 @@ std::optional<std::string> DesktopPlatform::pick(bool save, const std::string& n
         if (save) dialog.setDefaultSuffix(suffix_of(filters.front()));
     }
     // Every dialog of the program opens in the data folder unless told otherwise.
-    dialog.setDirectory(QString::fromStdString(directory.empty() ? data_folder() : directory));
+    dialog.setDirectory(QString::fromStdString(directory.empty() ? core::path_text(app::data_dir()) : directory));
     if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
 
     if (window_ && window_->smoke_active()) window_->smoke_dialog(dialog);

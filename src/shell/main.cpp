@@ -3,17 +3,17 @@
 // until the window closes. Nothing is saved at exit. A failure before the window opens ends the
 // program with its trace on standard error and a non-zero status.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "app/api.h"
+#include "app/guard.h"
+#include "app/paths.h"
 #include "core/error.h"
+#include "core/files.h"
 #include "desktop_platform.h"
-#include "from_app.h"
 #include "main_window.h"
 #include "smoke_hook.h"
 
@@ -21,11 +21,21 @@ namespace {
 
 using namespace tolvik;
 
-int start_failed(const std::exception& e) {
-    const auto* error = dynamic_cast<const core::Error*>(&e);
-    std::cerr << "Tolvik could not start.\n"
-              << (error ? error->kind() : std::string("Error")) << ": " << e.what() << std::endl;
+namespace fs = std::filesystem;
+
+// Call inside a catch block: the failure's trace on standard error, and the exit status.
+int start_failed() {
+    app::write_trace("start-up", app::describe_failure(std::current_exception()));
     return 1;
+}
+
+// The resource folder: beside the program (the build tree, an installation on Windows), or
+// <prefix>/share/tolvik for a program installed as <prefix>/bin/tolvik.
+fs::path find_resource_dir(const fs::path& here) {
+    const fs::path shared = here.parent_path() / "share" / "tolvik";
+    std::error_code ec;
+    if (!fs::exists(here / "ui" / "index.html", ec) && fs::exists(shared / "ui" / "index.html", ec)) return shared;
+    return here;
 }
 
 // On desktops that use X11 or Wayland, Qt ends the process when there is no display; say so
@@ -45,13 +55,16 @@ int main(int argc, char* argv[]) {
     std::optional<shell::SmokeHook> smoke;
     QString ui;
     try {
+        app::set_resource_dir(find_resource_dir(app::program_dir()));
         app::seed();
-        ui = QString::fromStdString(shell::ui_folder());
-        if (!QFileInfo(QDir(ui).filePath(QStringLiteral("index.html"))).isFile())
-            core::fail(core::kFileError, "the page ui/index.html is missing from " + QDir::toNativeSeparators(ui).toStdString());
+        const fs::path page = app::resource("ui/index.html");
+        std::error_code ec;
+        if (!fs::is_regular_file(page, ec))
+            core::fail(core::kFileError, "the page " + core::path_text(page) + " is missing");
+        ui = QString::fromStdString(core::path_text(page.parent_path()));
         smoke = shell::SmokeHook::from_environment();
-    } catch (const std::exception& e) {
-        return start_failed(e);
+    } catch (...) {
+        return start_failed();
     }
     if (display_missing()) {
         std::cerr << "Tolvik needs a graphical desktop and found no display (DISPLAY is not set); "
@@ -62,16 +75,16 @@ int main(int argc, char* argv[]) {
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromStdString(shell::app_name()));
+    QApplication::setApplicationName(QString::fromUtf8(app::APP_NAME));
     QApplication::setDesktopFileName(QStringLiteral("tolvik"));
 
     shell::DesktopPlatform platform;
     app::Api api(platform);
     std::optional<shell::MainWindow> window;
     try {
-        window.emplace(api, ui, std::move(smoke));
-    } catch (const std::exception& e) {
-        return start_failed(e);
+        window.emplace(api, platform, ui, std::move(smoke));
+    } catch (...) {
+        return start_failed();
     }
     platform.attach(&*window);
     window->show();

@@ -18,10 +18,12 @@
 #include <cstdio>
 
 #include "app/api.h"
+#include "app/menu.h"
+#include "app/paths.h"
+#include "app/platform.h"
 #include "bridge.h"
 #include "core/error.h"
 #include "core/json.h"
-#include "from_app.h"
 #include "web_page.h"
 
 namespace tolvik::shell {
@@ -56,11 +58,11 @@ QWebEngineScript make_script(const QString& name, const QString& source, QWebEng
 }
 
 // The desktop's usual key for a menu command, where it has one.
-QKeySequence shortcut_for(const MenuEntry& entry) {
-    if (entry.closes_window) return QKeySequence(QKeySequence::Quit);
-    if (entry.command == "new") return QKeySequence(QKeySequence::New);
-    if (entry.command == "open") return QKeySequence(QKeySequence::Open);
-    if (entry.command == "save") return QKeySequence(QKeySequence::Save);
+QKeySequence shortcut_for(const app::MenuItem& item) {
+    if (!item.command) return QKeySequence(QKeySequence::Quit);
+    if (*item.command == "new") return QKeySequence(QKeySequence::New);
+    if (*item.command == "open") return QKeySequence(QKeySequence::Open);
+    if (*item.command == "save") return QKeySequence(QKeySequence::Save);
     return {};
 }
 
@@ -74,9 +76,10 @@ bool save_picture(QWidget& widget, const QString& path) {
 
 }  // namespace
 
-MainWindow::MainWindow(app::Api& api, const QString& ui_folder, std::optional<SmokeHook> smoke)
-    : ui_(ui_folder), smoke_(std::move(smoke)) {
-    setWindowTitle(QString::fromStdString(app_name()));
+MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui_folder,
+                       std::optional<SmokeHook> smoke)
+    : ui_(ui_folder), platform_(platform), smoke_(std::move(smoke)) {
+    setWindowTitle(QString::fromUtf8(app::APP_NAME));
     resize(1400, 940);
     setMinimumSize(900, 600);
     const QString icon = ui_.path() + QStringLiteral("/icon.png");
@@ -122,22 +125,18 @@ void MainWindow::open_page() { page_->load(ui_.url_of(QStringLiteral("index.html
 void MainWindow::run_script(const QString& script) { page_->runJavaScript(script); }
 
 void MainWindow::build_menu_bar() {
-    for (const MenuSpec& spec : menu_bar()) {
+    for (const app::Menu& spec : app::menu()) {
         QMenu* menu = menuBar()->addMenu(QString::fromStdString(spec.title));
-        for (const MenuEntry& entry : spec.entries) {
-            if (entry.separator) {
+        for (const app::MenuItem& item : spec.items) {
+            if (item.separator) {
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = menu->addAction(QString::fromStdString(entry.label));
-            action->setShortcut(shortcut_for(entry));
+            QAction* action = menu->addAction(QString::fromStdString(item.label));
+            action->setShortcut(shortcut_for(item));
             action->setMenuRole(QAction::NoRole);
-            if (entry.closes_window) {
-                connect(action, &QAction::triggered, this, &QWidget::close);
-            } else {
-                const QString script = QString::fromStdString(entry.script);
-                connect(action, &QAction::triggered, this, [this, script] { run_script(script); });
-            }
+            // "Exit" closes the window; every other item sends its command into the page.
+            connect(action, &QAction::triggered, this, [this, &item] { app::choose(platform_, item); });
         }
     }
 }

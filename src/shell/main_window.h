@@ -15,6 +15,7 @@ class QWebEngineView;
 
 namespace tolvik::app {
 class Api;
+class Platform;
 }
 
 namespace tolvik::shell {
@@ -24,7 +25,7 @@ class WebPage;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(app::Api& api, const QString& ui_folder, std::optional<SmokeHook> smoke);
+    MainWindow(app::Api& api, app::Platform& platform, const QString& ui_folder, std::optional<SmokeHook> smoke);
     ~MainWindow() override;
 
     // Opens the page (index.html of the ui folder).
@@ -45,6 +46,7 @@ private:
     QAction* find_action(const QString& label) const;
 
     UiFolder ui_;
+    app::Platform& platform_;
     QWebEngineProfile* profile_ = nullptr;
     WebPage* page_ = nullptr;
     QWebEngineView* view_ = nullptr;
