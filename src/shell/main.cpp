@@ -3,6 +3,7 @@
 // until the window closes. Nothing is saved at exit. A failure before the window opens ends the
 // program with its trace on standard error and a non-zero status.
 #include <QApplication>
+#include <QDir>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -29,13 +30,20 @@ int start_failed() {
     return 1;
 }
 
-// The resource folder: beside the program (the build tree, an installation on Windows), or
-// <prefix>/share/tolvik for a program installed as <prefix>/bin/tolvik.
-fs::path find_resource_dir(const fs::path& here) {
-    const fs::path shared = here.parent_path() / "share" / "tolvik";
-    std::error_code ec;
-    if (!fs::exists(here / "ui" / "index.html", ec) && fs::exists(shared / "ui" / "index.html", ec)) return shared;
-    return here;
+// APPDATA is where Windows keeps each user's program data, and the data folder of an installed
+// Tolvik lies inside it. Elsewhere the same place is the XDG data folder (~/.local/share): without
+// it an installed program would keep its data inside the program folder.
+void default_appdata() {
+#ifndef Q_OS_WIN
+    if (!qEnvironmentVariableIsEmpty("APPDATA")) return;
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty()) return;
+        base = home + QStringLiteral("/.local/share");
+    }
+    qputenv("APPDATA", base.toLocal8Bit());
+#endif
 }
 
 // On desktops that use X11 or Wayland, Qt ends the process when there is no display; say so
@@ -55,7 +63,7 @@ int main(int argc, char* argv[]) {
     std::optional<shell::SmokeHook> smoke;
     QString ui;
     try {
-        app::set_resource_dir(find_resource_dir(app::program_dir()));
+        default_appdata();
         app::seed();
         const fs::path page = app::resource("ui/index.html");
         std::error_code ec;

@@ -3,10 +3,13 @@
 # smoke.js (through the window's test hook), which calls bridge operations, has a menu item chosen
 # and ends the program through File > Exit. Also checks that a start-up failure ends the program
 # with a trace before any window, and that a missing display is reported in plain words.
-# Usage: run_smoke.sh <tolvik program> <output folder for the screenshots and logs>
+# The same round runs again in a tree made by `cmake --install`, where the data must land in the
+# user's own data folder.
+# Usage: run_smoke.sh <tolvik program> <build folder> <output folder for the screenshots and logs>
 set -uo pipefail
 program=$1
-out=$2
+build=$2
+out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v xvfb-run >/dev/null; then
@@ -23,7 +26,7 @@ rm -f "$out"/*.png "$out"/*.txt
 # What Qt WebEngine needs as root on a machine without a GPU.
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
 export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
-unset QT_QPA_PLATFORM TOLVIK_SMOKE_TEST TOLVIK_SMOKE_SHOT APPDATA
+unset QT_QPA_PLATFORM TOLVIK_SMOKE_TEST TOLVIK_SMOKE_SHOT TOLVIK_DATA APPDATA XDG_DATA_HOME
 
 failed=0
 fail() {
@@ -31,19 +34,28 @@ fail() {
   failed=1
 }
 
-# 1. The whole round through the window.
-status=0
-TOLVIK_DATA=$work/data TOLVIK_SMOKE_TEST=$here/smoke.js TOLVIK_SMOKE_SHOT=$out/window.png \
-  xvfb-run -a -s "-screen 0 1600x1000x24" "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" || status=$?
-cat "$out/stdout.txt"
-[ "$status" -eq 0 ] || fail "the program ended with status $status (standard error: $out/stderr.txt)"
-grep -q '^console: smoke: passed$' "$out/stdout.txt" || fail "the page's checks did not all pass"
-grep -q '^smoke-hook: dialog "Open" shown' "$out/stdout.txt" || fail "no open dialog was shown"
-grep -q '^smoke-hook: menu About chosen$' "$out/stdout.txt" || fail "the About item was not chosen"
-grep -q '^smoke-hook: menu Exit chosen$' "$out/stdout.txt" || fail "the Exit item was not chosen"
-[ -s "$out/window.png" ] || fail "no screenshot of the window"
-[ -f "$work/data/keyways.json" ] || fail "start-up did not write keyways.json"
-ls "$work/data/projects/"*.json >/dev/null 2>&1 || fail "start-up did not write the sample project"
+# One round through the window: run_window <program> <name>; the environment chooses the data.
+run_window() {
+  local status=0 log=$out/$2
+  TOLVIK_SMOKE_TEST=$here/smoke.js TOLVIK_SMOKE_SHOT=$out/$2.png \
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$1" >"$log-stdout.txt" 2>"$log-stderr.txt" || status=$?
+  cat "$log-stdout.txt"
+  [ "$status" -eq 0 ] || fail "$2: the program ended with status $status (standard error: $log-stderr.txt)"
+  grep -q '^console: smoke: passed$' "$log-stdout.txt" || fail "$2: the page's checks did not all pass"
+  grep -q '^smoke-hook: dialog "Open" shown' "$log-stdout.txt" || fail "$2: no open dialog was shown"
+  grep -q '^smoke-hook: menu About chosen$' "$log-stdout.txt" || fail "$2: the About item was not chosen"
+  grep -q '^smoke-hook: menu Exit chosen$' "$log-stdout.txt" || fail "$2: the Exit item was not chosen"
+  [ -s "$out/$2.png" ] || fail "$2: no screenshot of the window"
+}
+
+seeded() {
+  [ -f "$1/keyways.json" ] || fail "$2: start-up did not write $1/keyways.json"
+  ls "$1/projects/"*.json >/dev/null 2>&1 || fail "$2: start-up did not write the sample project in $1"
+}
+
+# 1. The program in the build tree, with its data folder named by TOLVIK_DATA.
+TOLVIK_DATA=$work/data run_window "$program" window
+seeded "$work/data" window
 
 # 2. A data folder that cannot be made (TOLVIK_DATA names a file): a trace, a non-zero status,
 #    and no window (a window would wait for a user; the test's time limit would end it).
@@ -54,15 +66,24 @@ TOLVIK_DATA=$work/not-a-folder xvfb-run -a "$program" >"$out/start-failure-stdou
 [ "$status" -ne 0 ] || fail "a data folder that cannot be made did not stop the start"
 grep -q 'Error: ' "$out/start-failure-stderr.txt" || fail "a failed start wrote no trace"
 
-# 3. No display at all: one plain sentence, no crash.
+# 3. The installed tree: the page is found beside the installed program, and the data goes to the
+#    user's own data folder.
+if "${CMAKE:-cmake}" --install "$build" --prefix "$work/prefix" >"$out/install.txt" 2>&1; then
+  run_window "$work/prefix/bin/tolvik" installed
+  seeded "$work/home/.local/share/Tolvik" installed
+else
+  fail "cmake --install failed (see $out/install.txt)"
+fi
+
+# 4. No display at all: one plain sentence, no crash.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY TOLVIK_DATA=$work/data "$program" >/dev/null 2>"$out/no-display.txt" || status=$?
 [ "$status" -eq 1 ] || fail "without a display the program ended with status $status"
 grep -q 'found no display' "$out/no-display.txt" || fail "without a display the program did not say so"
 
 if [ "$failed" -ne 0 ]; then
-  echo "--- standard error of the window run:"
-  tail -n 40 "$out/stderr.txt"
+  echo "--- standard error of the window runs:"
+  tail -n 30 "$out"/*-stderr.txt
   exit 1
 fi
 echo "desktop smoke test passed; screenshots in $out"
