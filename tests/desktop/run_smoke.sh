@@ -48,12 +48,19 @@ run_window() {
   [ -s "$out/$2.png" ] || fail "$2: no screenshot of the window"
 }
 
+# A script outside the ui folder, which the page must not be able to load.
+plant() {
+  mkdir -p "$1"
+  echo 'window.smokeOutside = true;' >"$1/outside.js"
+}
+
 seeded() {
   [ -f "$1/keyways.json" ] || fail "$2: start-up did not write $1/keyways.json"
   ls "$1/projects/"*.json >/dev/null 2>&1 || fail "$2: start-up did not write the sample project in $1"
 }
 
 # 1. The program in the build tree, with its data folder named by TOLVIK_DATA.
+plant "$work/data"
 TOLVIK_DATA=$work/data run_window "$program" window
 seeded "$work/data" window
 
@@ -69,6 +76,7 @@ grep -q 'Error: ' "$out/start-failure-stderr.txt" || fail "a failed start wrote 
 # 3. The installed tree: the page is found beside the installed program, and the data goes to the
 #    user's own data folder.
 if "${CMAKE:-cmake}" --install "$build" --prefix "$work/prefix" >"$out/install.txt" 2>&1; then
+  plant "$work/home/.local/share/Tolvik"
   run_window "$work/prefix/bin/tolvik" installed
   seeded "$work/home/.local/share/Tolvik" installed
 else

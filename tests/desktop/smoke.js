@@ -75,6 +75,18 @@
     await pause(500);
     check('the window stays on its page', location.href === here && typeof Api === 'object', location.href);
 
+    // Nothing is loaded from outside the ui folder: the test put a script in the data folder.
+    const settings = await Api.get_settings();
+    const outside = 'file://' + String(settings.data_dir).replace(/\\/g, '/').replace(/^(?!\/)/, '/') + '/outside.js';
+    const loaded = await new Promise((resolve) => {
+      const script = document.createElement('script');
+      script.onload = () => resolve(true);
+      script.onerror = () => resolve(false);
+      script.src = outside;
+      document.head.appendChild(script);
+    });
+    check('a script outside the ui folder is not loaded', !loaded && window.smokeOutside === undefined, outside);
+
     // A menu command chosen in the menu bar reaches App.menu.
     host('menu About');
     await until(() => document.documentElement.dataset.lastMenu === 'about' &&
