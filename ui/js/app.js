@@ -97,9 +97,14 @@ window.App = (function () {
       if (key.macs && key.macs !== 'ok') row.cells[4].className = 'bad';
     }
 
+    const settings = (state.project && state.project.system && state.project.system.chambers) || [];
     (d.setup || []).forEach((check, i) => {
+      const setting = settings[i] || {};
+      const role = Number(setting.role || 1);
       const row = chambers.insertRow();
       row.insertCell().textContent = check.chamber;
+      row.insertCell().textContent = role > 1 ? 'level ' + role : 'constant';
+      row.insertCell().textContent = role > 1 ? (setting.opts || []).join(' ') : '';
       const verdict = row.insertCell();
       verdict.textContent = check.msg;
       if (!check.ok) verdict.className = 'bad';
