@@ -110,6 +110,13 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
 
     build_menu_bar();
 
+    // Should the page's process die, the page comes back rather than leaving a blank window.
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    QTimer::singleShot(0, this, &MainWindow::open_page);
+            });
+
     smoke_timer_.setInterval(400);
     connect(&smoke_timer_, &QTimer::timeout, this, &MainWindow::run_next_smoke_step);
 }
