@@ -132,9 +132,9 @@ void MainWindow::open_page() { page_->load(ui_.url_of(QStringLiteral("index.html
 void MainWindow::run_script(const QString& script) { page_->runJavaScript(script); }
 
 void MainWindow::build_menu_bar() {
-    for (const app::Menu& spec : app::menu()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromStdString(spec.title));
-        for (const app::MenuItem& item : spec.items) {
+    for (const app::Menu& entry : app::menu()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromStdString(entry.title));
+        for (const app::MenuItem& item : entry.items) {
             if (item.separator) {
                 menu->addSeparator();
                 continue;
