@@ -1,5 +1,6 @@
 #include "app/api.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
