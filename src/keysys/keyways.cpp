@@ -194,7 +194,14 @@ Json clean_keyway(const std::string& kid, const Json& raw) {
     }
     long long ints[4];
     for (int i = 0; i < 4; ++i) ints[i] = clean_whole(kid, kIntFields[i], out[kIntFields[i]]);
-    for (const char* name : kNumFields) out[name] = core::to_float(out[name], "keyway " + kid + " " + name);
+    for (const char* name : kNumFields) {
+        // "inf" and "nan" read as numbers, but no JSON file can hold them: the saved table would
+        // not load again.
+        const std::string what = "keyway " + kid + " " + name;
+        double d = core::to_float(out[name], what);
+        if (!std::isfinite(d)) fail(core::kValueError, what + " must be a finite number, not " + core::describe(out[name]));
+        out[name] = d;
+    }
     long long& dmin = ints[1];
     long long& dmax = ints[2];
     long long& macs = ints[3];

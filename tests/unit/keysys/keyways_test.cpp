@@ -167,6 +167,9 @@ TEST(Keyways, CleaningFailuresNameTheEntryAndMember) {
         {R"({"inc": {"a": 1}})", "keyway Q inc must be a number, not {\"a\":1}"},
         {R"({"macs": "inf"})", "keyway Q macs must be a whole number, not \"inf\""},
         {R"({"dmin": "nan"})", "keyway Q dmin must be a whole number, not \"nan\""},
+        {R"({"root0": "inf"})", "keyway Q root0 must be a finite number, not \"inf\""},
+        {R"({"space": "-nan"})", "keyway Q space must be a finite number, not \"-nan\""},
+        {R"({"inc": "1e999"})", "keyway Q inc must be a finite number, not \"1e999\""},
     };
     for (const Case& c : cases) {
         try {
