@@ -30,7 +30,7 @@ bool plain_int(const Json& v, long long lo, long long hi, long long& out) {
 long long system_levels(const Json& system) {
     const Json* v = core::member(system, "levels");
     if (!v) fail(core::kKeyError, "the system description has no levels");
-    long long levels = core::to_whole(*v, "levels");
+    long long levels = core::to_int(*v, "levels");
     check_levels_limit(levels);
     return levels;
 }

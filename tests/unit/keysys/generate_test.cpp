@@ -384,6 +384,8 @@ TEST(Generate, SizeLimits) {
     EXPECT_EQ(failure(levels), "LimitError: levels is 101, but a system may have at most 100 levels");
     levels["levels"] = 1e19;
     EXPECT_EQ(failure(levels), "ValueError: levels must be a whole number, not 1e+19");
+    levels["levels"] = -1e12;
+    EXPECT_EQ(failure(levels), "ValueError: levels is out of range: -1000000000000.0");
     levels["levels"] = 100;
     ks::Generation g = ks::generate(levels);
     EXPECT_EQ(g.warnings.size(), 97u);
