@@ -1,6 +1,10 @@
 #include "web_page.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QWebEngineView>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -57,6 +61,23 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                        int, const QString&) {
     if (console_) console_(static_cast<int>(level), message);
+}
+
+void WebPage::javaScriptAlert(const QUrl&, const QString& message) {
+    QMessageBox::information(QWebEngineView::forPage(this), QCoreApplication::applicationName(), message);
+}
+
+bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
+    return QMessageBox::question(QWebEngineView::forPage(this), QCoreApplication::applicationName(), message,
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+bool WebPage::javaScriptPrompt(const QUrl&, const QString& message, const QString& value, QString* result) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QWebEngineView::forPage(this), QCoreApplication::applicationName(), message,
+                                               QLineEdit::Normal, value, &ok);
+    if (ok && result) *result = text;
+    return ok;
 }
 
 }  // namespace tolvik::shell
