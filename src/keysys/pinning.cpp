@@ -28,7 +28,8 @@ ChamberStack stack_of_sorted(const int* begin, const int* end) {
 // Builds one chamber stack from a set of depths held as bits above `low`.
 ChamberStack stack_of_mask(std::uint64_t mask, int low) {
     ChamberStack s;
-    const int count = std::popcount(mask);
+    int count = 0;  // a handful of bits: cheaper than a library call where popcnt is not enabled
+    for (std::uint64_t m = mask; m; m &= m - 1) ++count;
     s.depths.reserve(static_cast<size_t>(count));
     if (count > 1) s.wafers.reserve(static_cast<size_t>(count - 1));
     while (mask) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "core/error.h"
@@ -53,6 +54,66 @@ TEST(FactorPlans, SmallerFactorOnTheEarlierChamberFirst) {
     auto twice = ks::_factor_plans(2, {{0, 2}, {0, 2}});
     ASSERT_EQ(twice.size(), 1u);
     EXPECT_EQ(twice[0].score, (std::array<long long, 4>{0, 1, 2, 0}));
+}
+
+// The plain search the pruned one must agree with: record every plan, sort stably by score,
+// keep the first of each set of picks.
+std::vector<ks::FactorPlan> all_plans(long long n, const std::vector<std::pair<int, int>>& pool, int keep) {
+    std::vector<ks::FactorPlan> found;
+    std::vector<ks::Pick> picks;
+    std::function<void(size_t, long long, long long, long long)> walk = [&](size_t pos, long long product,
+                                                                            long long sum_f, long long sum_pos) {
+        if (product >= n) {
+            ks::FactorPlan p;
+            p.picks = picks;
+            p.product = product;
+            p.score = {product - n, static_cast<long long>(picks.size()), sum_f, sum_pos};
+            found.push_back(p);
+            return;
+        }
+        if (pos == pool.size()) return;
+        for (int f = 2; f <= pool[pos].second; ++f) {
+            picks.push_back({pool[pos].first, f});
+            walk(pos + 1, product * f, sum_f + f, sum_pos + static_cast<long long>(pos));
+            picks.pop_back();
+        }
+        walk(pos + 1, product, sum_f, sum_pos);
+    };
+    walk(0, 1, 0, 0);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.score < b.score; });
+    std::vector<ks::FactorPlan> out;
+    for (const auto& p : found) {
+        bool seen = false;
+        for (const auto& q : out) {
+            auto a = p.picks, b = q.picks;
+            auto less = [](const ks::Pick& x, const ks::Pick& y) {
+                return std::pair(x.chamber, x.factor) < std::pair(y.chamber, y.factor);
+            };
+            std::sort(a.begin(), a.end(), less);
+            std::sort(b.begin(), b.end(), less);
+            seen = seen || a == b;
+        }
+        if (!seen && static_cast<int>(out.size()) < keep) out.push_back(p);
+    }
+    return out;
+}
+
+TEST(FactorPlans, PrunedSearchAgreesWithThePlainOne) {
+    std::mt19937 rng(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::pair<int, int>> pool;
+        for (int k = pick(0, 6); k > 0; --k) pool.push_back({pick(0, 4), pick(1, 5)});  // chambers may repeat
+        const long long n = pick(0, 3) == 0 ? pick(-1, 3) : pick(2, 700);
+        const int keep = pick(1, 8);
+        auto expected = all_plans(n, pool, keep);
+        auto got = ks::_factor_plans(n, pool, keep);
+        ASSERT_EQ(got.size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(picks(got[i]), picks(expected[i])) << "round " << round << " plan " << i;
+            EXPECT_EQ(got[i].score, expected[i].score) << "round " << round << " plan " << i;
+        }
+    }
 }
 
 TEST(FactorPlans, UnreachableAndHugeRequestsStayBounded) {
