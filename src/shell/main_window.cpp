@@ -144,7 +144,12 @@ void MainWindow::build_menu_bar() {
             action->setMenuRole(QAction::NoRole);
             // "Exit" closes the window; every other item sends its command into the page.
             connect(action, &QAction::triggered, this, [this, &item] { app::choose(platform_, item); });
+            if (item.command) action->setData(QString::fromStdString(*item.command));
         }
+    }
+    if (smoke_) {
+        std::printf("smoke-hook: menu bar %s\n", menu_bar_json().c_str());
+        std::fflush(stdout);
     }
 }
 
@@ -165,6 +170,31 @@ void MainWindow::show_context_menu(const QPoint& at) {
         menu->popup(view_->mapToGlobal(at));
     else
         delete menu;
+}
+
+std::string MainWindow::menu_bar_json() const {
+    core::Json bar = core::Json::array();
+    for (QAction* top : menuBar()->actions()) {
+        core::Json items = core::Json::array();
+        if (QMenu* menu = top->menu()) {
+            for (QAction* action : menu->actions()) {
+                core::Json item = core::Json::object();
+                if (action->isSeparator()) {
+                    item["separator"] = true;
+                } else {
+                    item["label"] = action->text().toStdString();
+                    item["command"] = action->data().isValid() ? core::Json(action->data().toString().toStdString())
+                                                               : core::Json(nullptr);
+                }
+                items.push_back(std::move(item));
+            }
+        }
+        core::Json menu = core::Json::object();
+        menu["title"] = top->text().toStdString();
+        menu["items"] = std::move(items);
+        bar.push_back(std::move(menu));
+    }
+    return core::dump_compact(bar);
 }
 
 QAction* MainWindow::find_action(const QString& label) const {

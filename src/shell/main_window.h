@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <optional>
+#include <string>
 
 #include "smoke_hook.h"
 #include "ui_folder.h"
@@ -44,6 +45,8 @@ private:
     void on_console(int level, const QString& text);
     void run_next_smoke_step();
     QAction* find_action(const QString& label) const;
+    // The menu bar as shown, in the form of tolvik-bridge --menu (for the smoke test).
+    std::string menu_bar_json() const;
 
     UiFolder ui_;
     app::Platform& platform_;

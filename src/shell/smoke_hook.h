@@ -2,7 +2,8 @@
 // The test hook of the desktop smoke test. It is inert unless the environment variable
 // TOLVIK_SMOKE_TEST names a script file; then
 // - the page runs that script once its own scripts have run;
-// - the page's console lines go to standard output, each prefixed "console: ";
+// - the page's console lines go to standard output, each prefixed "console: ", and the menu bar
+//   as shown goes there as one line "smoke-hook: menu bar <JSON>";
 // - a console line "tolvik-smoke: menu <label>" chooses that item of the menu bar, and
 //   "tolvik-smoke: screenshot" saves a picture of the window to the file named by
 //   TOLVIK_SMOKE_SHOT (when set); these run in order, a moment apart, so the window can paint;

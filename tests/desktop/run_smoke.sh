@@ -46,6 +46,15 @@ run_window() {
   grep -q '^smoke-hook: menu About chosen$' "$log-stdout.txt" || fail "$2: the About item was not chosen"
   grep -q '^smoke-hook: menu Exit chosen$' "$log-stdout.txt" || fail "$2: the Exit item was not chosen"
   [ -s "$out/$2.png" ] || fail "$2: no screenshot of the window"
+  # The native menu bar shows every menu, item and separator of the menu bar's data, in order.
+  sed -n 's/^smoke-hook: menu bar //p' "$log-stdout.txt" >"$log-menu.json"
+  if [ ! -x "$build/src/tools/tolvik-bridge" ]; then
+    echo "$2: menu bar not compared: $build/src/tools/tolvik-bridge is not built"
+  else
+    "$build/src/tools/tolvik-bridge" --menu >"$log-menu-expected.json" 2>/dev/null
+    python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' \
+      "$log-menu.json" "$log-menu-expected.json" || fail "$2: the menu bar differs from tolvik-bridge --menu"
+  fi
 }
 
 # A script outside the ui folder, which the page must not be able to load.
