@@ -1,0 +1,413 @@
+#include <algorithm>
+#include <cctype>
+
+#include "core/numbers.h"
+#include "core/values.h"
+#include "profile/pin_kit.h"
+#include "report/writers.h"
+#include "report/xlsx_book.h"
+
+namespace tolvik::report {
+namespace {
+
+using xlsx::Side;
+using xlsx::Style;
+
+std::string _upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// One call of write_xlsx: the inputs, the palette's styles and the workbook.
+class RecordBook {
+public:
+    RecordBook(const Json& project, const Generation& gen, const Json& opts)
+        : project_(project), gen_(gen), opts_(opts), p_(pal(opts)), pins_(gen.spec.pins),
+          hide_(option_set(opts, "hide_bitting")), biz_(business(opts)),
+          header_(header_block(project, gen, opts)) {
+        auto c = [&](const char* slot) { return p_[slot].get<std::string>(); };
+        ink_ = c("ink");
+        muted_ = c("muted");
+        line_ = c("line");
+        rule_ = c("rule");
+        title_font_ = font("Calibri", 16, true, false, ink_);
+        label_font_ = font("Calibri", 9, true, false, muted_);
+        heading_font_ = font("Calibri", 10, true, false, ink_);
+        mono_font_ = font("Consolas", 11, false, false, ink_);
+        note_font_ = font("Calibri", 10, false, true, muted_);
+        thin_ = {LXW_BORDER_THIN, line_};
+        medium_ = {LXW_BORDER_MEDIUM, rule_};
+        head_fill_ = c("head");
+        band_fill_ = c("band");
+        master_fill_ = c("master");
+        bad_ = c("bad");
+    }
+
+    Style font(const char* name, double size, bool bold, bool italic, const std::string& colour) const {
+        Style s;
+        s.font = name;
+        s.size = size;
+        s.bold = bold;
+        s.italic = italic;
+        s.colour = colour;
+        return s;
+    }
+
+    Style heading(bool heading_border) const {
+        Style s = heading_font_;
+        s.fill = head_fill_;
+        if (heading_border) {
+            s.left = s.right = thin_;
+            s.top = s.bottom = medium_;
+        } else {
+            s.box(line_);
+        }
+        return s;
+    }
+
+    int title(lxw_worksheet* ws, const std::string& text, const std::string& sub, int width) {
+        const int cols = std::max(width, 4);
+        int row = 1;
+        if (!biz_.first.empty()) {
+            book_.merge_text(ws, row, 1, row, cols, biz_.first, font("Calibri", 15, true, false, ink_));
+            ++row;
+            if (!biz_.second.empty()) {
+                book_.merge_text(ws, row, 1, row, cols, biz_.second, font("Calibri", 9, false, false, muted_));
+                ++row;
+            }
+            ++row;
+        }
+        book_.merge_text(ws, row, 1, row, cols, text, title_font_);
+        ++row;
+        book_.merge_text(ws, row, 1, row, cols, sub, font("Calibri", 9, false, true, muted_));
+        row += 2;
+        for (const auto& [label, value] : header_) {
+            book_.text(ws, row, 1, _upper(label), label_font_);
+            book_.merge_text(ws, row, 2, row, cols, value,
+                             font("Calibri", 11, label == "Top master key", false, ink_));
+            ++row;
+        }
+        return row + 1;
+    }
+
+    void page(lxw_worksheet* ws, bool landscape = true) {
+        if (landscape)
+            worksheet_set_landscape(ws);
+        else
+            worksheet_set_portrait(ws);
+        worksheet_fit_to_pages(ws, 1, 0);
+        worksheet_center_horizontally(ws);
+        worksheet_set_margins(ws, 0.4, 0.4, 0.5, 0.5);
+        const std::string left = biz_.first.empty() ? std::string("Tolvik") : biz_.first;
+        worksheet_set_footer(ws, xlsx::footer(left, project_name(project_)).c_str());
+    }
+
+    void schedule_sheet() {
+        lxw_worksheet* ws = book_.sheet("Key Schedule");
+        const Schedule s = schedule_rows(project_, gen_, opts_);
+        const int ncol = static_cast<int>(s.titles.size());
+        const int h = title(ws, "Key schedule",
+                            "One row per key. Codes are stamped on the key; bittings are for the cutter only.", ncol);
+        std::vector<bool> mono(ncol), narrow(ncol);
+        for (int c = 0; c < ncol; ++c) {
+            const std::string& t = s.titles[c];
+            mono[c] = t == "Code" || t == "Bitting";
+            narrow[c] = t.size() <= 3;
+            Style hs = heading(true);
+            hs.wrap = true;
+            hs.align = narrow[c] ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT;
+            book_.text(ws, h, c + 1, t, hs);
+            static const std::pair<const char*, double> widths[] = {
+                {"Code", 9},        {"Level", 11},       {"Key", 9},      {"Under", 9},
+                {"Master code", 12}, {"Bitting", 10},    {"MACS", 8},     {"Door / opens", 26},
+                {"Issued to", 16},  {"Date", 11},        {"Notes", 22}};
+            double w = 4.5;
+            for (const auto& [name, width] : widths)
+                if (t == name) w = width;
+            worksheet_set_column(ws, c, c, w, nullptr);
+        }
+        int row = h + 1;
+        for (const ScheduleRow& r : s.rows) {
+            const bool master = r.kind != "Change";
+            const bool band = !master && (row - h) % 2 == 0;
+            for (int c = 0; c < ncol; ++c) {
+                const Cell& cell = r.cells[c];
+                Style st;
+                if (master)
+                    st = font(mono[c] ? "Consolas" : "Calibri", 11, true, false, ink_);
+                else if (mono[c])
+                    st = mono_font_;
+                st.box(line_);
+                st.vcentre = true;
+                st.align = cell.number ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT;
+                if (master)
+                    st.fill = master_fill_;
+                else if (band)
+                    st.fill = band_fill_;
+                if (cell.number)
+                    book_.number(ws, row, c + 1, static_cast<double>(cell.value), st);
+                else
+                    book_.text(ws, row, c + 1, cell.text, st);
+            }
+            worksheet_set_row(ws, row - 1, 18, nullptr);
+            ++row;
+        }
+        worksheet_freeze_panes(ws, h, 0);
+        worksheet_repeat_rows(ws, h - 1, h - 1);
+        page(ws);
+    }
+
+    void pin_sheet(const char* name, const std::vector<Cylinder>& cylinders, const std::string& blurb) {
+        lxw_worksheet* ws = book_.sheet(name);
+        const int h = title(ws, name, blurb, pins_ + 5);
+        std::vector<std::string> heads = {"Cylinder", "Bitting", "Stack"};
+        for (int i = 1; i <= pins_; ++i) heads.push_back("C" + std::to_string(i));
+        heads.push_back("Keys/lock");
+        heads.push_back("Opens for");
+        Style hs = heading(true);
+        hs.align = LXW_ALIGN_CENTER;
+        for (size_t c = 0; c < heads.size(); ++c) book_.text(ws, h, static_cast<int>(c) + 1, heads[c], hs);
+
+        Style label = mono_font_;
+        label.box(line_);
+        label.align = LXW_ALIGN_CENTER;
+        label.vcentre = true;
+        Style phantom = font("Calibri", 10, false, false, ink_);
+        phantom.box(line_);
+        phantom.align = LXW_ALIGN_CENTER;
+        phantom.vcentre = true;
+        Style opens = font("Calibri", 10, false, false, ink_);
+        opens.box(line_);
+        opens.align = LXW_ALIGN_LEFT;
+        opens.vcentre = true;
+        opens.wrap = true;
+
+        int row = h + 1;
+        for (const Cylinder& cyl : cylinders) {
+            const std::vector<StackRow> table = stack_table(cyl);
+            const int n = static_cast<int>(table.size());
+            for (int r = 0; r < n; ++r) {
+                const bool bottom = r + 1 == n;
+                Style nm = font("Calibri", 9, bottom, false, muted_);
+                nm.box(line_);
+                book_.text(ws, row + r, 3, table[r].name, nm);
+                for (int c = 0; c < static_cast<int>(table[r].values.size()) && c < pins_; ++c) {
+                    const auto& v = table[r].values[c];
+                    Style st = font("Consolas", 12, bottom, false, ink_);
+                    st.align = LXW_ALIGN_CENTER;
+                    st.left = st.right = st.top = thin_;
+                    st.bottom = bottom ? medium_ : thin_;
+                    if (bottom)
+                        st.fill = band_fill_;
+                    else if (v)
+                        st.fill = master_fill_;
+                    if (v)
+                        book_.number(ws, row + r, c + 4, *v, st);
+                    else
+                        book_.blank(ws, row + r, c + 4, st);
+                }
+            }
+            const int last = row + n - 1;
+            const std::string sub = hide_ ? std::string() : cyl.sub;
+            if (n > 1) {
+                book_.merge_text(ws, row, 1, last, 1, cyl.label, label);
+                book_.merge_text(ws, row, 2, last, 2, sub, label);
+                book_.merge_number(ws, row, pins_ + 4, last, pins_ + 4, static_cast<double>(cyl.phantom), phantom);
+                book_.merge_text(ws, row, pins_ + 5, last, pins_ + 5, cyl.opens, opens);
+            } else {
+                book_.text(ws, row, 1, cyl.label, label);
+                book_.text(ws, row, 2, sub, label);
+                book_.number(ws, row, pins_ + 4, static_cast<double>(cyl.phantom), phantom);
+                book_.text(ws, row, pins_ + 5, cyl.opens, opens);
+            }
+            row += n;
+        }
+        worksheet_set_column(ws, 0, 0, 12, nullptr);
+        worksheet_set_column(ws, 1, 1, 11, nullptr);
+        worksheet_set_column(ws, 2, 2, 12, nullptr);
+        if (pins_ > 0) worksheet_set_column(ws, 3, pins_ + 2, 5, nullptr);
+        worksheet_set_column(ws, pins_ + 3, pins_ + 3, 10, nullptr);
+        worksheet_set_column(ws, pins_ + 4, pins_ + 4, 34, nullptr);
+        worksheet_freeze_panes(ws, h, 0);
+        worksheet_repeat_rows(ws, h - 1, h - 1);
+        page(ws);
+    }
+
+    void kit_sheet(const profile::PinKit& kit) {
+        lxw_worksheet* ws = book_.sheet("Pin kit");
+        const int h = title(ws, "Pin kit",
+                            "Every pin this system needs. Bottom pins by depth number, master wafers by how many "
+                            "increments they span.",
+                            6);
+        const Style hs = heading(true);
+        const char* heads[] = {"Bottom pin", "Qty", "", "Master wafer", "Length", "Qty"};
+        for (int c = 0; c < 6; ++c) book_.text(ws, h, c + 1, heads[c], hs);
+        Style cell;
+        cell.box(line_);
+        cell.align = LXW_ALIGN_CENTER;
+        const size_t n = std::max(kit.bottoms.size(), kit.masters.size());
+        int row = h + 1;
+        for (size_t i = 0; i < n; ++i, ++row) {
+            if (i < kit.bottoms.size()) {
+                book_.text(ws, row, 1, "#" + std::to_string(kit.bottoms[i].depth), cell);
+                book_.number(ws, row, 2, static_cast<double>(kit.bottoms[i].count), cell);
+            } else {
+                book_.blank(ws, row, 1, cell);
+                book_.blank(ws, row, 2, cell);
+            }
+            book_.blank(ws, row, 3, cell);
+            if (i < kit.masters.size()) {
+                book_.text(ws, row, 4, std::to_string(kit.masters[i].steps) + " steps", cell);
+                book_.text(ws, row, 5, core::fixed(kit.masters[i].inches, 3) + " in", cell);
+                book_.number(ws, row, 6, static_cast<double>(kit.masters[i].count), cell);
+            } else {
+                for (int c = 4; c <= 6; ++c) book_.blank(ws, row, c, cell);
+            }
+        }
+        ++row;
+        const std::string lines[] = {
+            std::to_string(kit.cylinders) + " cylinders, " + std::to_string(kit.chambers) + " chambers",
+            std::to_string(kit.top_pins) + " top pins and " + std::to_string(kit.springs) + " springs",
+            std::to_string(kit.master_total) + " master wafers in total"};
+        for (const std::string& l : lines) {
+            book_.merge_text(ws, row, 1, row, 6, l, note_font_);
+            ++row;
+        }
+        const double widths[] = {13, 7, 3, 14, 11, 7};
+        for (int c = 0; c < 6; ++c) worksheet_set_column(ws, c, c, widths[c], nullptr);
+        page(ws, false);
+    }
+
+    void setup_sheet() {
+        lxw_worksheet* ws = book_.sheet("System Setup");
+        const int h = title(ws, "System setup", "The settings this schedule was generated from.", 8);
+        const Style hs = heading(false);
+        const char* heads[] = {"Ch", "Role", "TMK cut", "Options", "Check"};
+        for (int c = 0; c < 5; ++c) book_.text(ws, h, c + 1, heads[c], hs);
+
+        static const Json kNone = Json::object();
+        const Json* sys_member = core::member(project_, "system");
+        const Json& system = sys_member && sys_member->is_object() ? *sys_member : kNone;
+        const Json* chambers = core::member(system, "chambers");
+        const Json* tmk = core::member(system, "tmk");
+        Style cell;
+        cell.box(line_);
+        int row = h + 1;
+        if (chambers && chambers->is_array()) {
+            const size_t n = std::min(chambers->size(), static_cast<size_t>(std::max(pins_, 0)));
+            for (size_t i = 0; i < n; ++i, ++row) {
+                const Json& ch = (*chambers)[i];
+                book_.number(ws, row, 1, static_cast<double>(i + 1), cell);
+                const Json* role = core::member(ch, "role");
+                int r = (!role || role->is_null()) ? 1 : core::to_int(*role, "chamber " + std::to_string(i + 1) + " role");
+                book_.text(ws, row, 2, r == 1 ? std::string("Constant") : "Level " + std::to_string(r), cell);
+                const Json* cut = (tmk && tmk->is_array() && i < tmk->size()) ? &(*tmk)[i] : nullptr;
+                if (hide_ || !cut || cut->is_null())
+                    book_.blank(ws, row, 3, cell);
+                else if (cut->is_number())
+                    book_.number(ws, row, 3, cut->get<double>(), cell);
+                else
+                    book_.text(ws, row, 3, core::text_of(*cut), cell);
+                std::string options;
+                const Json* o = core::member(ch, "opts");
+                if (o && o->is_array())
+                    for (const Json& v : *o) {
+                        if (!options.empty()) options += " ";
+                        options += core::text_of(v);
+                    }
+                book_.text(ws, row, 4, options.empty() ? std::string("\xE2\x80\x94") : options, cell);
+                const keysys::SetupRow* check = i < gen_.setup.size() ? &gen_.setup[i] : nullptr;
+                Style cs = cell;
+                if (check && !check->ok) {
+                    cs = font("Calibri", 11, true, false, bad_);
+                    cs.box(line_);
+                }
+                book_.text(ws, row, 5, check ? check->msg : std::string(), cs);
+            }
+        }
+        ++row;
+        std::vector<std::string> notes(gen_.warnings.begin(), gen_.warnings.end());
+        notes.push_back(
+            "Phantom keys: a cylinder with master pins is opened by more bittings than the keys you issue. The "
+            "Keys/lock column on the Pinning sheet is that count.");
+        notes.push_back("Bench-check a few cylinders with real pins and a caliper before cutting the whole system.");
+        for (const std::string& n : notes) {
+            book_.merge_text(ws, row, 1, row, 8, n, note_font_);
+            ++row;
+        }
+        ++row;
+        book_.text(ws, row++, 1, "Depth and space chart", font("Calibri", 12, true, false, ink_));
+        const char* chart_heads[] = {"Depth", "Blade remaining", "", "Cut", "From the shoulder"};
+        for (int c = 0; c < 5; ++c) book_.text(ws, row, c + 1, chart_heads[c], hs);
+        ++row;
+        const keysys::Keyway& spec = gen_.spec;
+        Style cc;
+        cc.box(line_);
+        cc.align = LXW_ALIGN_CENTER;
+        const int n = std::max(spec.dmax - spec.dmin + 1, spec.pins);
+        for (int i = 0; i < n; ++i, ++row) {
+            const int d = spec.dmin + i;
+            if (d <= spec.dmax) {
+                book_.number(ws, row, 1, d, cc);
+                book_.number(ws, row, 2, xlsx::round_to(keysys::root_of(spec, d), 3), cc);
+            } else {
+                book_.blank(ws, row, 1, cc);
+                book_.blank(ws, row, 2, cc);
+            }
+            book_.blank(ws, row, 3, cc);
+            if (i < spec.pins) {
+                book_.number(ws, row, 4, i + 1, cc);
+                book_.number(ws, row, 5, xlsx::round_to(spec.first + spec.space * i, 3), cc);
+            } else {
+                book_.blank(ws, row, 4, cc);
+                book_.blank(ws, row, 5, cc);
+            }
+        }
+        const double widths[] = {9, 16, 3, 9, 18};
+        for (int c = 0; c < 5; ++c) worksheet_set_column(ws, c, c, widths[c], nullptr);
+        page(ws, false);
+    }
+
+    xlsx::Book& book() { return book_; }
+
+private:
+    const Json& project_;
+    const Generation& gen_;
+    const Json& opts_;
+    const Json& p_;
+    const int pins_;
+    const bool hide_;
+    const Pair biz_;
+    const std::vector<Pair> header_;
+    std::string ink_, muted_, line_, rule_, head_fill_, band_fill_, master_fill_, bad_;
+    Style title_font_, label_font_, heading_font_, mono_font_, note_font_;
+    Side thin_, medium_;
+    xlsx::Book book_;
+};
+
+}  // namespace
+
+std::string write_xlsx(const std::string& path, const Json& project, const Generation& gen,
+                       const std::vector<Cylinder>& cylinders, const std::vector<Cylinder>& doors,
+                       const Json& opts) {
+    RecordBook rb(project, gen, opts);
+    if (wants(opts, "schedule")) rb.schedule_sheet();
+    const bool pinning = wants(opts, "pinning");
+    if (pinning)
+        rb.pin_sheet("Pinning", cylinders,
+                     "Load the bottom pin first (it rests on the key), then the master pins above it, smallest "
+                     "shear line first. A blank cell means no wafer in that chamber.");
+    const profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
+    if (wants(opts, "kit")) {
+        rb.kit_sheet(kit);
+        if (!doors.empty() && pinning)
+            rb.pin_sheet("Entry Doors", doors,
+                         "Group / apartment doors. Pinned this way the door opens for the top master, that group "
+                         "master, and every change key in the group. No extra keys are cut.");
+    }
+    rb.setup_sheet();
+    rb.book().save(path);
+    return path;
+}
+
+}  // namespace tolvik::report

@@ -1,0 +1,52 @@
+#include "core/files.h"
+#include "core/numbers.h"
+#include "report/writers.h"
+
+namespace tolvik::report {
+namespace {
+
+void _field(std::string& out, const std::string& value) {
+    if (value.find_first_of(",\"\r\n") == std::string::npos) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (char c : value) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void _row(std::string& out, std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string& f : fields) {
+        if (!first) out += ',';
+        first = false;
+        _field(out, f);
+    }
+    out += "\r\n";
+}
+
+}  // namespace
+
+std::string write_machine_csv(const std::string& path, const Json& project, const Generation& gen, const Json&) {
+    const keysys::Keyway& spec = gen.spec;
+    std::string out;
+    _row(out, {"Stamp", "Keyway", "Blank", "Bitting", "Spaces", "Depths", "Qty", "Door", "Notes"});
+    std::string spaces, depths;
+    for (int i = 0; i < spec.pins; ++i) {
+        if (i) spaces += ' ';
+        spaces += core::fixed(spec.first + spec.space * i, 3);
+    }
+    for (int d = spec.dmin; d <= spec.dmax; ++d) {
+        if (d != spec.dmin) depths += ' ';
+        depths += std::to_string(d) + "=" + core::fixed(keysys::root_of(spec, d), 3);
+    }
+    for (const OrderLine& l : order_lines(project, gen))
+        _row(out, {l.stamp, spec.name, l.blank, l.bitting, spaces, depths, std::to_string(l.qty), "", l.note});
+    core::write_file_atomic(core::path_from_text(path), out);
+    return path;
+}
+
+}  // namespace tolvik::report

@@ -1,0 +1,58 @@
+#pragma once
+// The print-out writers. Each builds its whole document in memory and then replaces the file at
+// `path`, so a failure while building leaves an earlier file there untouched. Each returns `path`.
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "keysys/generate.h"
+#include "keysys/pinning.h"
+#include "report/blocks.h"
+
+namespace tolvik::report {
+
+// The key record (schedule, pinning, kit, entry doors, blade profiles, chart) as a print sheet.
+std::string write_html(const std::string& path, const Json& project, const Generation& gen,
+                       const std::vector<Cylinder>& cylinders, const std::vector<Cylinder>& doors,
+                       const Json& opts);
+
+// The HTML block of one cylinder; `fp` is the system's fingerprint printed at its foot.
+std::string _cyl_html(const Cylinder& cyl, int pins, bool hide, const std::string& fp);
+
+// The style sheet of the key record print sheet, before the palette is filled in.
+extern const char* const _SHEET_CSS;
+
+// The key record as an xlsx workbook.
+std::string write_xlsx(const std::string& path, const Json& project, const Generation& gen,
+                       const std::vector<Cylinder>& cylinders, const std::vector<Cylinder>& doors,
+                       const Json& opts);
+
+// One line of a key cutting order.
+struct OrderLine {
+    long long qty = 0;
+    std::string keyway;  // "name (blank)"
+    std::string blank;
+    std::string bitting;
+    std::string stamp;
+    std::string what;
+    std::string note;
+    std::string macs;
+    std::string id;
+};
+
+std::vector<OrderLine> order_lines(const Json& project, const Generation& gen);
+std::vector<Pair> order_header(const Json& project, const Json& opts = Json());
+Json to_json(const OrderLine& line);
+
+extern const char* const _ORDER_CSS;
+
+std::string write_order_xlsx(const std::string& path, const Json& project, const Generation& gen,
+                             const Json& opts);
+std::string write_order_html(const std::string& path, const Json& project, const Generation& gen,
+                             const Json& opts);
+
+// The order as CSV for key-cutting machine software.
+std::string write_machine_csv(const std::string& path, const Json& project, const Generation& gen,
+                              const Json& opts);
+
+}  // namespace tolvik::report

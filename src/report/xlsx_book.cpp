@@ -1,0 +1,195 @@
+#include "report/xlsx_book.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "core/error.h"
+#include "core/files.h"
+#include "core/numbers.h"
+
+namespace tolvik::report::xlsx {
+namespace fs = std::filesystem;
+
+namespace {
+
+void _check(lxw_error err, const char* what) {
+    if (err != LXW_NO_ERROR)
+        core::fail(core::kFileError, std::string("the workbook could not be written (") + what + ": " +
+                                         lxw_strerror(err) + ")");
+}
+
+std::string _temp_path() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    std::string name = "tolvik-book-" + std::to_string(rd()) + "-" + std::to_string(counter++) + ".xlsx";
+    return core::path_text(fs::temp_directory_path() / name);
+}
+
+}  // namespace
+
+lxw_color_t colour(const std::string& hex) {
+    return static_cast<lxw_color_t>(std::strtoul(hex.c_str(), nullptr, 16));
+}
+
+Book::Book() : tmp_(_temp_path()) {
+    wb_ = workbook_new(tmp_.c_str());
+    if (!wb_) core::fail(core::kFileError, "the workbook could not be started");
+}
+
+Book::~Book() {
+    if (wb_) {
+        // Not saved (a failure while building): throw the half-built workbook away.
+        workbook_close(wb_);
+        std::error_code ec;
+        fs::remove(core::path_from_text(tmp_), ec);
+    }
+}
+
+lxw_worksheet* Book::sheet(const char* name) {
+    lxw_worksheet* ws = workbook_add_worksheet(wb_, name);
+    if (!ws) core::fail(core::kFileError, std::string("the workbook could not take the sheet ") + name);
+    return ws;
+}
+
+lxw_format* Book::fmt(const Style& s) {
+    std::string key = s.font + "|" + std::to_string(s.size) + "|" + (s.bold ? "b" : "") + (s.italic ? "i" : "") +
+                      "|" + s.colour + "|" + s.fill;
+    for (const Side* side : {&s.left, &s.right, &s.top, &s.bottom})
+        key += "|" + std::to_string(side->style) + side->colour;
+    key += "|" + std::to_string(s.align) + (s.vcentre ? "v" : "") + (s.wrap ? "w" : "");
+    auto it = formats_.find(key);
+    if (it != formats_.end()) return it->second;
+
+    lxw_format* f = workbook_add_format(wb_);
+    if (!s.font.empty()) format_set_font_name(f, s.font.c_str());
+    if (s.size > 0) format_set_font_size(f, s.size);
+    if (s.bold) format_set_bold(f);
+    if (s.italic) format_set_italic(f);
+    if (!s.colour.empty()) format_set_font_color(f, colour(s.colour));
+    if (!s.fill.empty()) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, colour(s.fill));
+    }
+    if (s.left.style) {
+        format_set_left(f, s.left.style);
+        format_set_left_color(f, colour(s.left.colour));
+    }
+    if (s.right.style) {
+        format_set_right(f, s.right.style);
+        format_set_right_color(f, colour(s.right.colour));
+    }
+    if (s.top.style) {
+        format_set_top(f, s.top.style);
+        format_set_top_color(f, colour(s.top.colour));
+    }
+    if (s.bottom.style) {
+        format_set_bottom(f, s.bottom.style);
+        format_set_bottom_color(f, colour(s.bottom.colour));
+    }
+    if (s.align != LXW_ALIGN_NONE) format_set_align(f, s.align);
+    if (s.vcentre) format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    if (s.wrap) format_set_text_wrap(f);
+    formats_.emplace(key, f);
+    return f;
+}
+
+void Book::text(lxw_worksheet* ws, int row, int col, const std::string& value, const Style& style) {
+    if (value.empty())
+        blank(ws, row, col, style);
+    else
+        _check(worksheet_write_string(ws, row - 1, col - 1, value.c_str(), fmt(style)), "cell text");
+}
+
+void Book::number(lxw_worksheet* ws, int row, int col, double value, const Style& style) {
+    _check(worksheet_write_number(ws, row - 1, col - 1, value, fmt(style)), "cell number");
+}
+
+void Book::blank(lxw_worksheet* ws, int row, int col, const Style& style) {
+    _check(worksheet_write_blank(ws, row - 1, col - 1, fmt(style)), "cell");
+}
+
+void Book::merge_text(lxw_worksheet* ws, int row, int c1, int row2, int c2, const std::string& value,
+                      const Style& style) {
+    _check(worksheet_merge_range(ws, row - 1, c1 - 1, row2 - 1, c2 - 1, "", fmt(style)), "merged cells");
+    if (!value.empty()) text(ws, row, c1, value, style);
+}
+
+void Book::merge_number(lxw_worksheet* ws, int row, int c1, int row2, int c2, double value, const Style& style) {
+    _check(worksheet_merge_range(ws, row - 1, c1 - 1, row2 - 1, c2 - 1, "", fmt(style)), "merged cells");
+    number(ws, row, c1, value, style);
+}
+
+void Book::save(const std::string& path) {
+    lxw_workbook* wb = wb_;
+    wb_ = nullptr;
+    lxw_error err = workbook_close(wb);
+    const fs::path tmp = core::path_from_text(tmp_);
+    if (err != LXW_NO_ERROR) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        _check(err, "saving");
+    }
+    std::string bytes;
+    try {
+        bytes = core::read_file(tmp);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        throw;
+    }
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    core::write_file_atomic(core::path_from_text(path), bytes);
+}
+
+std::string footer_text(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 4);
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
+namespace {
+
+// Drops whole UTF-8 characters from the end until at most `bytes` remain.
+std::string _cut(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t n = bytes;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::string out = text.substr(0, n);
+    // Never leave half of a doubled "&&".
+    size_t amps = 0;
+    for (size_t i = out.size(); i > 0 && out[i - 1] == '&'; --i) ++amps;
+    if (amps % 2) out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string footer(const std::string& first, const std::string& second) {
+    const std::string dash = " \xE2\x80\x94 ";
+    const std::string right = "&RPage &P of &N";
+    std::string a = footer_text(first), b = footer_text(second);
+    const size_t room = LXW_HEADER_FOOTER_MAX - 2 - dash.size() - right.size();
+    if (a.size() + b.size() > room) {
+        size_t half = room / 2;
+        if (a.size() <= half)
+            b = _cut(b, room - a.size());
+        else if (b.size() <= half)
+            a = _cut(a, room - b.size());
+        else {
+            a = _cut(a, half);
+            b = _cut(b, room - a.size());
+        }
+    }
+    return "&L" + a + dash + b + right;
+}
+
+double round_to(double value, int decimals) { return std::strtod(core::fixed(value, decimals).c_str(), nullptr); }
+
+}  // namespace tolvik::report::xlsx
