@@ -189,6 +189,7 @@ TEST(KeyRecordSheet, DepthChartRows) {
         Json sys = Json::parse(c.system);
         sys["levels"] = 1;
         sys["tmk"] = Json::parse("[1, 1, 1, 1, 1, 1]");
+        sys["chambers"] = Json::array();
         project["system"] = sys;
         Scratch scratch;
         const std::string h = sheet_of(project, with(R"({"sections": ["chart"]})"), scratch);

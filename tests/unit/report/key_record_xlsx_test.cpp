@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/values.h"
 #include "report/writers.h"
 #include "support.h"
 
@@ -26,6 +27,18 @@ protected:
 
     Scratch scratch_;
 };
+
+// A column width as the workbook stores it: the width in characters as the user sets it, plus
+// Excel's cell padding (5 pixels at 7 pixels a character), in 1/256ths.
+Json stored_widths(const char* json) {
+    Json out = Json::object();
+    const Json in = Json::parse(json);
+    for (const auto& [col, w] : in.items()) {
+        const double px = static_cast<int>(w.get<double>() * 7 + 0.5) + 5;
+        out[col] = static_cast<int>(px / 7 * 256) / 256.0;
+    }
+    return out;
+}
 
 // [name, size, bold, italic, colour]
 Json font(const char* name, double size, bool bold, bool italic, const char* colour) {
@@ -123,7 +136,7 @@ TEST_F(KeyRecordBook, KeySchedule) {
 
     for (int r = 16; r <= 56; ++r) EXPECT_EQ(ks["heights"][std::to_string(r)], 18) << r;
     EXPECT_EQ(ks["heights"].size(), 41u);
-    EXPECT_EQ(ks["widths"], Json::parse(R"({"A": 9, "B": 11, "C": 9, "D": 9, "E": 12, "F": 4.5, "G": 4.5,
+    EXPECT_EQ(ks["widths"], stored_widths(R"({"A": 9, "B": 11, "C": 9, "D": 9, "E": 12, "F": 4.5, "G": 4.5,
         "H": 4.5, "I": 4.5, "J": 4.5, "K": 10, "L": 8, "M": 26, "N": 16, "O": 11, "P": 22})"));
     EXPECT_EQ(ks["freeze"], "A16");
     EXPECT_EQ(ks["print_titles"], "$15:$15");
@@ -170,7 +183,7 @@ TEST_F(KeyRecordBook, PinningAndEntryDoors) {
     EXPECT_EQ(d17["font"], font("Consolas", 12, true, false, "1B1F23"));
     EXPECT_EQ(d17["border"], Json::array({kThin, kThin, kThin, kMedium}));
     EXPECT_EQ(pin["max_row"], 15 + 64);
-    EXPECT_EQ(pin["widths"], Json::parse(R"({"A": 12, "B": 11, "C": 12, "D": 5, "E": 5, "F": 5, "G": 5, "H": 5,
+    EXPECT_EQ(pin["widths"], stored_widths(R"({"A": 12, "B": 11, "C": 12, "D": 5, "E": 5, "F": 5, "G": 5, "H": 5,
         "I": 10, "J": 34})"));
     EXPECT_EQ(pin["freeze"], "A16");
     EXPECT_EQ(pin["print_titles"], "$15:$15");
@@ -208,7 +221,7 @@ TEST_F(KeyRecordBook, PinKitAndSystemSetup) {
     EXPECT_EQ(value(kit, "A24"), "144 master wafers in total");
     EXPECT_EQ(cell(kit, "A24")["font"], font("Calibri", 10, false, true, "6A7280"));
     EXPECT_NE(std::find(kit["merges"].begin(), kit["merges"].end(), "A24:F24"), kit["merges"].end());
-    EXPECT_EQ(kit["widths"], Json::parse(R"({"A": 13, "B": 7, "C": 3, "D": 14, "E": 11, "F": 7})"));
+    EXPECT_EQ(kit["widths"], stored_widths(R"({"A": 13, "B": 7, "C": 3, "D": 14, "E": 11, "F": 7})"));
     EXPECT_EQ(kit["freeze"], nullptr);
     EXPECT_EQ(kit["print_titles"], nullptr);
 
@@ -244,7 +257,7 @@ TEST_F(KeyRecordBook, PinKitAndSystemSetup) {
         EXPECT_EQ(cell(setup, "E" + r)["border"], kBox);
     }
     EXPECT_EQ(setup["max_row"], 36);
-    EXPECT_EQ(setup["widths"], Json::parse(R"({"A": 9, "B": 16, "C": 3, "D": 9, "E": 18})"));
+    EXPECT_EQ(setup["widths"], stored_widths(R"({"A": 9, "B": 16, "C": 3, "D": 9, "E": 18})"));
 }
 
 TEST_F(KeyRecordBook, SectionsChooseTheSheets) {
@@ -339,10 +352,10 @@ TEST_F(KeyRecordBook, SetupChecksAndEmptySystems) {
 }
 
 TEST_F(KeyRecordBook, OneRowCylindersNeedNoMerge) {
-    // Level 3 progressed in no chamber that differs: chamber 5 constant gives cylinders without wafers.
+    // A change key cut like the TMK: every chamber has one depth, so no wafers.
     Json project = sample_project();
     project["system"]["levels"] = 2;
-    project["system"]["chambers"] = Json::parse(R"([{"role": 2, "opts": [4]}, {}, {}, {}, {}])");
+    project["system"]["chambers"] = Json::parse(R"([{"role": 2, "opts": [2]}, {}, {}, {}, {}])");
     const Json book = book_of(project, "{}");
     const Json& pin = sheet(book, "Pinning");
     EXPECT_EQ(value(pin, "C16"), "bottom pin");

@@ -80,7 +80,7 @@ TEST(MachineList, KeywayTables) {
     };
     for (const auto& c : cases) {
         Json project = sample_project();
-        project["system"] = Json::parse(R"({"levels": 1, "tmk": [1, 1, 1, 1, 1, 1, 1]})");
+        project["system"] = Json::parse(R"({"levels": 1, "tmk": [1, 1, 1, 1, 1, 1, 1], "chambers": []})");
         project["system"]["keyway"] = c.keyway;
         Scratch scratch;
         const std::string csv = csv_of(project, scratch);

@@ -24,12 +24,12 @@ TEST(OrderLines, SampleKeysInNodeOrder) {
     const auto lines = lines_of(sample_project());
     ASSERT_EQ(lines.size(), 41u);
     EXPECT_EQ(report::to_json(lines[0]).dump(),
-              R"({"qty":1,"keyway":"Schlage SC1 (SC1 / 1145)","blank":"SC1 / 1145","bitting":"24130","stamp":"TMK",)"
+              R"j({"qty":1,"keyway":"Schlage SC1 (SC1 / 1145)","blank":"SC1 / 1145","bitting":"24130","stamp":"TMK",)j"
               R"("what":"Top master","note":"","macs":"ok","id":"TMK"})");
     EXPECT_EQ(lines[1].what, "Master");
     EXPECT_EQ(lines[1].stamp, "110");
     EXPECT_EQ(report::to_json(lines[9]).dump(),
-              R"({"qty":1,"keyway":"Schlage SC1 (SC1 / 1145)","blank":"SC1 / 1145","bitting":"40132","stamp":"111",)"
+              R"j({"qty":1,"keyway":"Schlage SC1 (SC1 / 1145)","blank":"SC1 / 1145","bitting":"40132","stamp":"111",)j"
               R"("what":"Change key","note":"Apt 1 - bedroom A","macs":"ok","id":"CK 1"})");
 }
 
@@ -65,7 +65,7 @@ TEST(OrderLines, ExistingKeys) {
     const auto lines = lines_of(project);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(report::to_json(lines[1]).dump(),
-              R"({"qty":2,"keyway":"Schlage SC1 (SC1 / 1145)","blank":"SC1 / 1145","bitting":"12345","stamp":"A1",)"
+              R"j({"qty":2,"keyway":"Schlage SC1 (SC1 / 1145)","blank":"SC1 / 1145","bitting":"12345","stamp":"A1",)j"
               R"("what":"Existing key","note":"Shed spare","macs":"ok","id":"A1"})");
     EXPECT_EQ(lines[2].keyway, "ZZ9 (blank)");
     EXPECT_EQ(lines[2].blank, "");
@@ -253,7 +253,9 @@ TEST_F(OrderBook, SampleLayout) {
     EXPECT_EQ(value(s, "A61"), "Bittings read left to right from the shoulder, one digit per chamber.");
     EXPECT_EQ(s["max_row"], 61);
 
-    EXPECT_EQ(s["widths"], Json::parse(R"({"A": 6, "B": 30, "C": 13, "D": 12, "E": 14, "F": 34})"));
+    // Stored widths carry Excel's cell padding: 6 characters are stored as 6.7109375.
+    EXPECT_EQ(s["widths"], Json::parse(R"({"A": 6.7109375, "B": 30.7109375, "C": 13.7109375, "D": 12.7109375,
+        "E": 14.7109375, "F": 34.7109375})"));
     EXPECT_EQ(s["orientation"], "portrait");
     EXPECT_EQ(s["fit"], Json::parse("[1, 0, true]"));
     EXPECT_FALSE(s["centre"].get<bool>());

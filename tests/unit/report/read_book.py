@@ -6,6 +6,7 @@ import json
 import sys
 
 import openpyxl
+from openpyxl.utils import get_column_letter
 
 
 def colour(c):
@@ -33,6 +34,16 @@ def cell_info(c):
     return info
 
 
+def widths(ws):
+    out = {}
+    for dim in ws.column_dimensions.values():
+        if not dim.customWidth:
+            continue
+        for i in range(dim.min, dim.max + 1):
+            out[get_column_letter(i)] = dim.width
+    return out
+
+
 def main(path):
     wb = openpyxl.load_workbook(path)
     out = {"active": wb.active.title, "sheets": []}
@@ -49,12 +60,12 @@ def main(path):
             "name": ws.title,
             "cells": cells,
             "merges": sorted(str(r) for r in ws.merged_cells.ranges),
-            "widths": {k: v.width for k, v in ws.column_dimensions.items() if v.customWidth},
+            "widths": widths(ws),
             "heights": {str(k): v.height for k, v in ws.row_dimensions.items() if v.height is not None},
             "freeze": ws.freeze_panes,
             "print_titles": ws.print_title_rows,
             "orientation": ps.orientation,
-            "fit": [ps.fitToWidth, ps.fitToHeight, bool(ws.sheet_properties.pageSetUpPr.fitToPage)
+            "fit": [1 if ps.fitToWidth is None else ps.fitToWidth, 1 if ps.fitToHeight is None else ps.fitToHeight, bool(ws.sheet_properties.pageSetUpPr.fitToPage)
                     if ws.sheet_properties.pageSetUpPr is not None else False],
             "centre": bool(ws.print_options.horizontalCentered),
             "margins": [ws.page_margins.left, ws.page_margins.right, ws.page_margins.top,
