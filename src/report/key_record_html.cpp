@@ -8,6 +8,9 @@
 
 namespace tolvik::report {
 
+// Two additions keep the sheet readable at the bench: key ids, codes and bittings never wrap inside
+// their cell (a bitting such as 10-2-11 broken at a hyphen reads as two numbers), and cylinder
+// blocks size their padding and border inside their width, so three fit to a row.
 const char* const _SHEET_CSS = R"CSS(
 @page { size: landscape; margin: 12mm 10mm; }
 body { font: 11px/1.4 "Segoe UI", system-ui, sans-serif; color: $ink; margin: 0; padding: 18px; background:#fff; }
@@ -22,11 +25,11 @@ h2 { font-size: 14px; margin: 26px 0 6px; padding-bottom: 3px; border-bottom: 2p
 table { border-collapse: collapse; width: 100%; font-size: 10.5px; }
 th { background: $head; border: 1px solid $line; padding: 4px 5px; text-align: left; font-size: 9.5px; letter-spacing: .04em; text-transform: uppercase; }
 td { border: 1px solid $line; padding: 3px 5px; }
-td.n, th.n { text-align: center; }
-td.mono { font-family: Consolas, "IBM Plex Mono", monospace; }
+td.n, th.n { text-align: center; white-space: nowrap; }
+td.mono { font-family: Consolas, "IBM Plex Mono", monospace; white-space: nowrap; }
 tr.master td { background: $master; font-weight: 600; }
 tr.band td { background: #F8F8F5; }
-.cyl { break-inside: avoid; page-break-inside: avoid; border: 1px solid $line; border-radius: 4px; padding: 7px 9px; display: inline-block; vertical-align: top; margin: 0 8px 8px 0; width: calc(33.33% - 8px); }
+.cyl { box-sizing: border-box; break-inside: avoid; page-break-inside: avoid; border: 1px solid $line; border-radius: 4px; padding: 7px 9px; display: inline-block; vertical-align: top; margin: 0 8px 8px 0; width: calc(33.33% - 8px); }
 .cyl h3 { margin: 0 0 1px; font: 700 13px Consolas, monospace; }
 .cyl .kind { font: 700 7.5px "Segoe UI", sans-serif; letter-spacing: .09em; text-transform: uppercase; color: $muted; margin-bottom: 3px; }
 .cyl.door { border-width: 2px; border-color: $rule; }

@@ -60,6 +60,11 @@ TEST(KeyRecordSheet, SampleHasEverySectionInOrder) {
     EXPECT_EQ(count(h, "<div class=\"cyl\">"), 32u);
     EXPECT_EQ(count(h, "<div class=\"cyl door\">"), 8u);
     EXPECT_EQ(count(h, "<div class=\"prof\">"), 41u);
+    // Each profile is drawn to scale in the palette's ink, without a metal fill.
+    EXPECT_NE(h.find("<div class=\"prof\"><b>111</b> <span>40132</span><svg"), std::string::npos);
+    EXPECT_EQ(count(h, "</svg></div>"), 41u);
+    EXPECT_NE(h.find("fill=\"none\""), std::string::npos);
+    EXPECT_EQ(h.find("C9A227"), std::string::npos);
     // The palette fills the style sheet; no placeholder is left.
     EXPECT_NE(h.find("tr.master td { background: #F6EBD2; font-weight: 600; }"), std::string::npos);
     EXPECT_EQ(h.find('$'), std::string::npos);
