@@ -9,6 +9,22 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVIK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVIK_ASAN 1
+#endif
+#if defined(__linux__) && defined(__GLIBC__) && !defined(TOLVIK_ASAN)
+#define TOLVIK_LARGE_PAGES 1
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#endif
 
 #include "app/api.h"
 #include "app/bridge.h"
@@ -21,6 +37,27 @@
 namespace {
 
 void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// A large system's design result takes a few hundred megabytes of small blocks. Served in 4 KiB
+// pages that is tens of thousands of page faults, which cost more than the work itself; so the
+// heap is grown once, its span is marked for the kernel's large pages, and it is kept for the run.
+// Pages are still only used (and counted) when touched.
+void prefer_large_pages() {
+#ifdef TOLVIK_LARGE_PAGES
+    constexpr size_t kSpan = size_t{512} << 20;
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kSpan));  // large blocks come from the heap too
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kSpan));  // and the heap is not handed back
+    mallopt(M_TOP_PAD, static_cast<int>(64 << 20));
+    void* block = std::malloc(kSpan - (16 << 20));
+    if (!block) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t begin = (start + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t end = (start + kSpan - (16 << 20)) & ~(kLarge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    std::free(block);
+#endif
+}
 
 }  // namespace
 
@@ -40,6 +77,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tolvik-bridge [--menu]\n");
         return 2;
     }
+    prefer_large_pages();
     try {
         app::seed();
     } catch (...) {
