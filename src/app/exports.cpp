@@ -1,17 +1,115 @@
 #include "app/exports.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "app/paths.h"
+#include "app/projects.h"
+#include "app/settings.h"
+#include "core/dates.h"
 #include "core/error.h"
+#include "core/files.h"
+#include "core/values.h"
+#include "report/blocks.h"
+#include "report/writers.h"
 
 namespace tolvik::app {
 
-// Print-outs come with their own writers; until those are in place both operations refuse
-// clearly instead of pretending to work.
-core::Json export_file(Platform&, const core::Json&) {
-    core::fail(core::kValueError, "print-outs are not available in this build yet");
+using core::Json;
+
+const std::vector<ExportKind>& EXPORTS() {
+    static const std::vector<ExportKind> table = {
+        {"pin_xlsx", ".xlsx", "Excel workbook (*.xlsx)", "pinning_chart"},
+        {"pin_html", ".html", "Web page (*.html)", "pinning_chart"},
+        {"sched_xlsx", ".xlsx", "Excel workbook (*.xlsx)", "key_schedule"},
+        {"sched_html", ".html", "Web page (*.html)", "key_schedule"},
+        {"xlsx", ".xlsx", "Excel workbook (*.xlsx)", "key_record"},
+        {"html", ".html", "Web page (*.html)", "key_record"},
+        {"order_xlsx", ".xlsx", "Excel workbook (*.xlsx)", "key_order"},
+        {"order_html", ".html", "Web page (*.html)", "key_order"},
+        {"order_csv", ".csv", "CSV for key machine software (*.csv)", "key_order"},
+    };
+    return table;
 }
 
-core::Json reveal(Platform&, const core::Json&) {
-    core::fail(core::kValueError, "opening files from the program is not available in this build yet");
+namespace {
+
+bool _starts(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool _ends(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string _lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> sections_for(const std::string& kind) {
+    if (_starts(kind, "pin_")) return {"pinning", "kit", "chart"};
+    if (_starts(kind, "sched_")) return {"schedule", "profiles", "chart"};
+    return {};
+}
+
+Json export_file(Platform& platform, const Json& args) {
+    const Json& project = args.at(0);
+    const Json& kind_arg = args.at(1);
+    Json opts = args.size() > 2 && args[2].is_object() && !args[2].empty() ? args[2] : Json::object();
+    opts["settings"] = load_settings();
+
+    const ExportKind* found = nullptr;
+    if (kind_arg.is_string())
+        for (const ExportKind& k : EXPORTS())
+            if (kind_arg.get<std::string>() == k.kind) found = &k;
+    if (!found) core::fail(core::kValueError, "there is no export kind " + core::describe(kind_arg));
+    const std::string kind = found->kind;
+
+    const Json* name = core::member(project, "name");
+    const std::string suggested = slug_of_name(name ? *name : Json()) + "_" + found->tag + "_" + core::compact_date_now() +
+                                  found->extension;
+    std::optional<std::string> chosen = pick(platform, true, suggested, {found->filter});
+    if (!chosen) return cancelled();
+    std::string path = *chosen;
+    if (!_ends(_lower(path), found->extension)) path += found->extension;
+
+    const std::vector<std::string> sections = sections_for(kind);
+    if (!sections.empty()) opts["sections"] = sections;
+
+    const report::Built built = report::build(project, opts);
+    if (_ends(kind, "xlsx") && !_starts(kind, "order"))
+        report::write_xlsx(path, project, built.gen, built.cylinders, built.doors, opts);
+    else if (_ends(kind, "html") && !_starts(kind, "order"))
+        report::write_html(path, project, built.gen, built.cylinders, built.doors, opts);
+    else if (kind == "order_xlsx")
+        report::write_order_xlsx(path, project, built.gen, opts);
+    else if (kind == "order_html")
+        report::write_order_html(path, project, built.gen, opts);
+    else
+        report::write_machine_csv(path, project, built.gen, opts);
+
+    const Json* open_after = core::member(opts, "open_after");
+    if ((!open_after || !core::counts_as_empty(open_after)) && !_ends(_lower(path), ".csv"))
+        platform.open_path(path);  // a file no program opens is left unopened
+
+    Json result = Json::object();
+    result["path"] = path;
+    return result;
+}
+
+Json reveal(Platform& platform, const Json& args) {
+    std::string path;
+    if (!args.empty() && !core::counts_as_empty(args[0])) path = core::text_of(args[0]);
+    if (path.empty()) path = core::path_text(data_dir());
+    std::error_code ec;
+    if (!std::filesystem::exists(core::path_from_text(path), ec))
+        core::fail(core::kFileError, "there is no file or folder at " + path);
+    if (!platform.open_path(path)) core::fail(core::kFileError, "no program could open " + path);
+    Json result = Json::object();
+    result["ok"] = true;
+    return result;
 }
 
 }  // namespace tolvik::app
