@@ -649,6 +649,14 @@ class BackupRestore(DataFolderTest):
         self.assertEqual(list(self.bridge.call("keyways")["keyways"]), ["TWO"])
         self.assertNotEqual(keyways, read_json(self.data / "keyways.json"))
 
+    def test_unreadable_project_stops_the_backup_with_a_valid_archive(self):
+        (self.projects / "a folder.json").mkdir()
+        archive = self.tmp / "partial.zip"
+        self.assertIn("a folder.json", self.error_of("backup", answers=[str(archive)]))
+        with zipfile.ZipFile(archive) as z:
+            self.assertIsNone(z.testzip())
+            self.assertNotIn("keyways.json", z.namelist())
+
     def test_not_an_archive(self):
         bad = self.tmp / "bad.zip"
         bad.write_text("this is not a zip archive")
