@@ -95,11 +95,24 @@ lxw_format* Book::fmt(const Style& s) {
     return f;
 }
 
+std::string fit_cell(const std::string& value) {
+    constexpr size_t kMaxCell = 32767;  // Excel's limit, which the writer checks in bytes
+    if (value.size() <= kMaxCell) return value;
+    const std::string more = " \xE2\x80\xA6";  // " …"
+    size_t n = kMaxCell - more.size();
+    while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;  // whole characters
+    // End at a blank when one is near, so that no code or bitting is left cut in half.
+    size_t blank = value.find_last_of(' ', n);
+    if (blank != std::string::npos && n - blank < 200) n = blank;
+    while (n > 0 && value[n - 1] == ' ') --n;
+    return value.substr(0, n) + more;
+}
+
 void Book::text(lxw_worksheet* ws, int row, int col, const std::string& value, const Style& style) {
     if (value.empty())
         blank(ws, row, col, style);
     else
-        _check(worksheet_write_string(ws, row - 1, col - 1, value.c_str(), fmt(style)), "cell text");
+        _check(worksheet_write_string(ws, row - 1, col - 1, fit_cell(value).c_str(), fmt(style)), "cell text");
 }
 
 void Book::number(lxw_worksheet* ws, int row, int col, double value, const Style& style) {

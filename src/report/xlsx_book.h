@@ -60,6 +60,10 @@ private:
     std::map<std::string, lxw_format*> formats_;
 };
 
+// A cell holds at most 32,767 bytes of text: a longer text is cut at a blank near the limit and
+// ends in " …", so that a huge list (the change keys a top master opens) never fails the workbook.
+std::string fit_cell(const std::string& value);
+
 // A footer text with "&" doubled, so that user text is printed as typed and never read as a code.
 std::string footer_text(const std::string& text);
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "core/values.h"
 #include "report/writers.h"
+#include "report/xlsx_book.h"
 #include "support.h"
 
 using namespace report_test;
@@ -364,4 +367,48 @@ TEST_F(KeyRecordBook, OneRowCylindersNeedNoMerge) {
     EXPECT_EQ(cell(pin, "D16")["border"][3], kMedium);
     EXPECT_EQ(pin["max_row"], 16);
     for (const Json& m : pin["merges"]) EXPECT_EQ(m.get<std::string>().find("16:"), std::string::npos) << m;
+}
+
+TEST(CellText, LongTextIsCutAtABlankBelowTheLimit) {
+    namespace xlsx = tolvik::report::xlsx;
+    EXPECT_EQ(xlsx::fit_cell("short"), "short");
+    const std::string exact(32767, 'a');
+    EXPECT_EQ(xlsx::fit_cell(exact), exact);
+    std::string codes;
+    for (int i = 0; codes.size() < 40000; ++i) codes += std::to_string(1000 + i) + "  ";
+    const std::string cut = xlsx::fit_cell(codes);
+    EXPECT_LE(cut.size(), 32767u);
+    EXPECT_EQ(cut.substr(cut.size() - 4), " \u2026");
+    const std::string kept = cut.substr(0, cut.size() - 4);
+    EXPECT_EQ(codes.rfind(kept, 0), 0u);
+    EXPECT_EQ(codes.substr(kept.size(), 2), "  ");  // ends after a whole code
+    // No blank near the limit: cut between whole characters.
+    std::string dots;
+    while (dots.size() < 40000) dots += "\u00B7";
+    const std::string cut2 = xlsx::fit_cell(dots);
+    EXPECT_LE(cut2.size(), 32767u);
+    EXPECT_EQ(cut2.size() % 2, 0u);  // "·" is two bytes, " …" four
+}
+
+TEST_F(KeyRecordBook, TopMasterOfAHugeSystemStillFitsItsCell) {
+    // 2,000 change keys with long stamp codes: the list the TMK opens passes Excel's cell limit.
+    Json project = sample_project();
+    project["system"]["levels"] = 2;
+    project["system"]["coding"]["building"] = "NORTH-WING-BLOCK-C-";
+    project["system"]["chambers"] = Json::parse(R"([{"role": 2, "opts": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]},
+        {"role": 2, "opts": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]}, {"role": 2, "opts": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]},
+        {"role": 2, "opts": [4, 6]}, {}])");
+    Json opts = Json::object();
+    opts["settings"] = settings();
+    opts["sections"] = Json::array({"schedule"});
+    const auto b = report::build(project, opts);
+    const std::string path = scratch_.path("huge.xlsx");
+    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, opts);
+    int rc = -1;
+    const std::string tail = run("/usr/bin/python3 -c \"import openpyxl,sys; ws = openpyxl.load_workbook(sys.argv[1])"
+                                 "['Key Schedule']; v = ws['M16'].value; print(len(v), v[-3:])\" '" + path + "'",
+                                 &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(std::regex_match(tail, std::regex("\\d+ \\d \u2026\n"))) << tail;  // a whole code, then " …"
+    EXPECT_LE(std::stoi(tail), 32767);
 }
