@@ -160,9 +160,13 @@ void Book::save(const std::string& path) {
 std::string footer_text(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 4);
-    for (char c : text) {
-        out += c;
-        if (c == '&') out += '&';
+    for (size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] != '&') continue;
+        out += '&';
+        // The writer takes "&G" and "&[Picture]" for image places even after a doubled "&", and
+        // then refuses the footer (and may crash); a zero-width space keeps them plain text.
+        if (i + 1 < text.size() && (text[i + 1] == 'G' || text[i + 1] == '[')) out += "\xE2\x80\x8B";
     }
     return out;
 }

@@ -64,7 +64,8 @@ private:
 // ends in " …", so that a huge list (the change keys a top master opens) never fails the workbook.
 std::string fit_cell(const std::string& value);
 
-// A footer text with "&" doubled, so that user text is printed as typed and never read as a code.
+// A footer text with "&" doubled, so that user text is printed as typed and never read as a code
+// ("&G" and "&[" also get an invisible zero-width space after the "&&": see footer_text).
 std::string footer_text(const std::string& text);
 
 // "&L<left>&RPage &P of &N", with the user text escaped and shortened if the whole would pass the

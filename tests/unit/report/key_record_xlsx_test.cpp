@@ -306,7 +306,7 @@ TEST_F(KeyRecordBook, HiddenBittings) {
 
 TEST_F(KeyRecordBook, NoBusinessNameAndAmpersands) {
     Json project = sample_project();
-    project["name"] = "Flats & Co &P";
+    project["name"] = "Flats & Co &P &G &[Picture]";
     const Json book = book_of(project, "{}", settings(""));
     const Json& ks = sheet(book, "Key Schedule");
     EXPECT_EQ(value(ks, "A1"), "Key schedule");
@@ -315,7 +315,7 @@ TEST_F(KeyRecordBook, NoBusinessNameAndAmpersands) {
     EXPECT_EQ(value(ks, "A12"), "Code");
     EXPECT_EQ(ks["freeze"], "A13");
     // The footer's codes stay codes and the user's "&" is printed as typed.
-    EXPECT_EQ(ks["footer"][0], "Tolvik \u2014 Flats && Co &&P");
+    EXPECT_EQ(ks["footer"][0], "Tolvik \u2014 Flats && Co &&P &&\u200BG &&\u200B[Picture]");
 
     Json named = sample_project();
     named["name"] = "";
