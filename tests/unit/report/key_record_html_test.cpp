@@ -162,6 +162,16 @@ TEST(KeyRecordSheet, SmallAndLargeSystems) {
     h = sheet_of(big, with("{}"), scratch);
     EXPECT_EQ(h.find("<h2>Blade profiles"), std::string::npos);
     EXPECT_EQ(h.find("class=\"prof\""), std::string::npos);
+
+    // 60 keys (TMK and 59 change keys on a deep custom keyway): every one drawn.
+    Json sixty = sample_project();
+    sixty["system"] = Json::parse(R"({"keyway": "ZZ", "dmin": 0, "dmax": 70, "levels": 2, "tmk": [0, 0, 0, 0, 0]})");
+    Json opts = Json::array();
+    for (int d = 2; d <= 60; ++d) opts.push_back(d);
+    sixty["system"]["chambers"] = Json::array({{{"role", 2}, {"opts", opts}}});
+    ASSERT_EQ(report::build(sixty).gen.nodes.size(), 60u);
+    h = sheet_of(sixty, with("{}"), scratch);
+    EXPECT_EQ(count(h, "<div class=\"prof\">"), 60u);
 }
 
 TEST(KeyRecordSheet, LetterheadNeedsABusinessName) {
