@@ -95,6 +95,13 @@ void JsonWriter::int_list(const std::vector<int>& numbers) {
     out_ += ']';
 }
 
+Json written(const std::function<void(JsonWriter&)>& write) {
+    std::string text;
+    JsonWriter out(text);
+    write(out);
+    return Json::parse(text);
+}
+
 static void append_u_escape(std::string& out, unsigned code) {
     static const char* hex = "0123456789abcdef";
     out += "\\u";

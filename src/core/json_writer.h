@@ -2,6 +2,7 @@
 // Writes compact JSON text straight into a string, for results too large to build as a JSON
 // tree first (a system of 100,000 keys). The text is byte for byte what dump_compact would give
 // for the same values: no blanks, characters outside ASCII as \u escapes.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ private:
     std::vector<char> first_;  // per open container: nothing written in it yet
     bool after_key_ = false;
 };
+
+// The JSON tree of what `write` writes: records whose member order is fixed by their writer get
+// their tree form from it, so the order is stated in one place.
+Json written(const std::function<void(JsonWriter&)>& write);
 
 // Appends `text` as a JSON string literal with the escapes dump_compact uses.
 void append_json_string(std::string& out, std::string_view text);

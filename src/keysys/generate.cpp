@@ -358,47 +358,53 @@ Generation generate(const Json& system) {
     return gen;
 }
 
-Json to_json(const KeyNode& node, const Generation& gen) {
-    Json j = Json::object();
-    j["id"] = node.id;
-    j["level"] = node.level;
-    j["cuts"] = node.cuts;
-    j["bitting"] = node.bitting;
-    j["macs"] = node.macs;
-    j["parent"] = node.parent < 0 ? Json(nullptr) : Json(gen.parent_id(node));
-    j["parent_code"] = gen.parent_code(node);
-    j["path"] = node.path;
-    j["code"] = node.code;
-    j["kind"] = kind_name(node.kind);
-    j["opens"] = gen.opens(node);
-    return j;
+namespace {
+
+void write_node(core::JsonWriter& out, const KeyNode& n, const Generation& gen) {
+    out.begin_object();
+    out.key("id");
+    out.value(n.id);
+    out.key("level");
+    out.value(n.level);
+    out.key("cuts");
+    out.int_list(n.cuts);
+    out.key("bitting");
+    out.value(n.bitting);
+    out.key("macs");
+    out.value(n.macs);
+    out.key("parent");
+    if (n.parent < 0) out.null();
+    else out.value(gen.parent_id(n));
+    out.key("parent_code");
+    out.value(gen.parent_code(n));
+    out.key("path");
+    out.int_list(n.path);
+    out.key("code");
+    out.value(n.code);
+    out.key("kind");
+    out.value(kind_name(n.kind));
+    out.key("opens");
+    out.begin_array();
+    for (size_t i = n.opens_begin; i < n.opens_end; ++i) {
+        const KeyNode& c = gen.nodes[i];
+        out.value(c.code.empty() ? c.id : c.code);
+    }
+    out.end_array();
+    out.end_object();
 }
 
-Json to_json(const SetupRow& row) {
-    Json j = Json::object();
-    j["chamber"] = row.chamber;
-    j["ok"] = row.ok;
-    j["msg"] = row.msg;
-    return j;
+void write_setup_row(core::JsonWriter& out, const SetupRow& r) {
+    out.begin_object();
+    out.key("chamber");
+    out.value(r.chamber);
+    out.key("ok");
+    out.value(r.ok);
+    out.key("msg");
+    out.value(r.msg);
+    out.end_object();
 }
 
-Json to_json(const Generation& gen) {
-    Json j = Json::object();
-    j["spec"] = gen.spec.record;
-    j["levels"] = gen.levels;
-    Json nodes = Json::array();
-    for (const KeyNode& n : gen.nodes) nodes.push_back(to_json(n, gen));
-    j["nodes"] = std::move(nodes);
-    Json counts = Json::object();
-    for (size_t i = 0; i < gen.counts.size(); ++i) counts[std::to_string(i + 1)] = gen.counts[i];
-    j["counts"] = std::move(counts);
-    j["warnings"] = gen.warnings;
-    Json setup = Json::array();
-    for (const SetupRow& r : gen.setup) setup.push_back(to_json(r));
-    j["setup"] = std::move(setup);
-    j["tmk_bitting"] = gen.tmk_bitting;
-    return j;
-}
+}  // namespace
 
 void write_members(core::JsonWriter& out, const Generation& gen) {
     out.key("spec");
@@ -407,38 +413,7 @@ void write_members(core::JsonWriter& out, const Generation& gen) {
     out.value(gen.levels);
     out.key("nodes");
     out.begin_array();
-    for (const KeyNode& n : gen.nodes) {
-        out.begin_object();
-        out.key("id");
-        out.value(n.id);
-        out.key("level");
-        out.value(n.level);
-        out.key("cuts");
-        out.int_list(n.cuts);
-        out.key("bitting");
-        out.value(n.bitting);
-        out.key("macs");
-        out.value(n.macs);
-        out.key("parent");
-        if (n.parent < 0) out.null();
-        else out.value(gen.parent_id(n));
-        out.key("parent_code");
-        out.value(gen.parent_code(n));
-        out.key("path");
-        out.int_list(n.path);
-        out.key("code");
-        out.value(n.code);
-        out.key("kind");
-        out.value(kind_name(n.kind));
-        out.key("opens");
-        out.begin_array();
-        for (size_t i = n.opens_begin; i < n.opens_end; ++i) {
-            const KeyNode& c = gen.nodes[i];
-            out.value(c.code.empty() ? c.id : c.code);
-        }
-        out.end_array();
-        out.end_object();
-    }
+    for (const KeyNode& n : gen.nodes) write_node(out, n, gen);
     out.end_array();
     out.key("counts");
     out.begin_object();
@@ -453,19 +428,26 @@ void write_members(core::JsonWriter& out, const Generation& gen) {
     out.end_array();
     out.key("setup");
     out.begin_array();
-    for (const SetupRow& r : gen.setup) {
-        out.begin_object();
-        out.key("chamber");
-        out.value(r.chamber);
-        out.key("ok");
-        out.value(r.ok);
-        out.key("msg");
-        out.value(r.msg);
-        out.end_object();
-    }
+    for (const SetupRow& r : gen.setup) write_setup_row(out, r);
     out.end_array();
     out.key("tmk_bitting");
     out.value(gen.tmk_bitting);
+}
+
+Json to_json(const KeyNode& node, const Generation& gen) {
+    return core::written([&](core::JsonWriter& out) { write_node(out, node, gen); });
+}
+
+Json to_json(const SetupRow& row) {
+    return core::written([&](core::JsonWriter& out) { write_setup_row(out, row); });
+}
+
+Json to_json(const Generation& gen) {
+    return core::written([&](core::JsonWriter& out) {
+        out.begin_object();
+        write_members(out, gen);
+        out.end_object();
+    });
 }
 
 }  // namespace tolvik::keysys

@@ -215,27 +215,27 @@ std::vector<Cylinder> entry_doors(const Generation& gen, int level) {
     return out;
 }
 
-Json to_json(const ChamberStack& stack) {
-    Json j = Json::object();
-    j["bottom"] = stack.bottom;
-    j["wafers"] = stack.wafers;
-    j["depths"] = stack.depths;
-    return j;
+namespace {
+
+void write_stack(core::JsonWriter& out, const ChamberStack& s) {
+    out.begin_object();
+    out.key("bottom");
+    out.value(s.bottom);
+    out.key("wafers");
+    out.int_list(s.wafers);
+    out.key("depths");
+    out.int_list(s.depths);
+    out.end_object();
 }
 
-Json to_json(const Cylinder& c) {
-    Json j = Json::object();
-    j["label"] = c.label;
-    j["sub"] = c.sub;
-    Json chambers = Json::array();
-    for (const ChamberStack& s : c.chambers) chambers.push_back(to_json(s));
-    j["chambers"] = std::move(chambers);
-    j["phantom"] = c.phantom;
-    j["opens"] = c.opens;
-    j["kind"] = c.kind;
-    j["takes"] = c.takes;
-    j["rows"] = c.rows;
-    return j;
+}  // namespace
+
+Json to_json(const ChamberStack& stack) {
+    return core::written([&](core::JsonWriter& out) { write_stack(out, stack); });
+}
+
+Json to_json(const Cylinder& cylinder) {
+    return core::written([&](core::JsonWriter& out) { write(out, cylinder); });
 }
 
 void write(core::JsonWriter& out, const Cylinder& c) {
@@ -246,16 +246,7 @@ void write(core::JsonWriter& out, const Cylinder& c) {
     out.value(c.sub);
     out.key("chambers");
     out.begin_array();
-    for (const ChamberStack& s : c.chambers) {
-        out.begin_object();
-        out.key("bottom");
-        out.value(s.bottom);
-        out.key("wafers");
-        out.int_list(s.wafers);
-        out.key("depths");
-        out.int_list(s.depths);
-        out.end_object();
-    }
+    for (const ChamberStack& s : c.chambers) write_stack(out, s);
     out.end_array();
     out.key("phantom");
     out.value(c.phantom);

@@ -60,23 +60,7 @@ PinKit pin_kit(const keysys::Generation& gen, const std::vector<keysys::Cylinder
 }
 
 core::Json to_json(const PinKit& kit) {
-    core::Json j = core::Json::object();
-    j["cylinders"] = kit.cylinders;
-    j["change_cylinders"] = kit.change_cylinders;
-    j["door_cylinders"] = kit.door_cylinders;
-    j["chambers"] = kit.chambers;
-    j["top_pins"] = kit.top_pins;
-    j["springs"] = kit.springs;
-    core::Json bottoms = core::Json::array();
-    for (const PinCount& b : kit.bottoms) bottoms.push_back({{"depth", b.depth}, {"count", b.count}});
-    j["bottoms"] = std::move(bottoms);
-    core::Json masters = core::Json::array();
-    for (const WaferCount& w : kit.masters)
-        masters.push_back({{"steps", w.steps}, {"inches", w.inches}, {"count", w.count}});
-    j["masters"] = std::move(masters);
-    j["master_total"] = kit.master_total;
-    j["inc"] = kit.inc;
-    return j;
+    return core::written([&](core::JsonWriter& out) { write(out, kit); });
 }
 
 void write(core::JsonWriter& out, const PinKit& kit) {
