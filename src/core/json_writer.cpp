@@ -83,7 +83,7 @@ void JsonWriter::json(const Json& value) {
     out_ += dump_compact(value);
 }
 
-void JsonWriter::int_list(const std::vector<int>& numbers) {
+void JsonWriter::int_list(std::span<const int> numbers) {
     separate();
     out_ += '[';
     char buffer[16];

@@ -3,6 +3,7 @@
 // tree first (a system of 100,000 keys). The text is byte for byte what dump_compact would give
 // for the same values: no blanks, characters outside ASCII as \u escapes.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ public:
     void json(const Json& value);  // an already built value
 
     // A list of whole numbers, the commonest list in the engine's records.
-    void int_list(const std::vector<int>& numbers);
+    void int_list(std::span<const int> numbers);
 
     std::string& out() { return out_; }
 

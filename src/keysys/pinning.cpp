@@ -19,7 +19,7 @@ ChamberStack stack_of_sorted(const int* begin, const int* end) {
     s.bottom = *begin;
     s.depths.assign(begin, end);
     if (end - begin > 1) {
-        s.wafers.reserve(static_cast<size_t>(end - begin - 1));
+        s.wafers.reserve(static_cast<unsigned>(end - begin - 1));
         for (const int* d = begin + 1; d != end; ++d) s.wafers.push_back(*d - d[-1]);
     }
     return s;
@@ -30,8 +30,8 @@ ChamberStack stack_of_mask(std::uint64_t mask, int low) {
     ChamberStack s;
     int count = 0;  // a handful of bits: cheaper than a library call where popcnt is not enabled
     for (std::uint64_t m = mask; m; m &= m - 1) ++count;
-    s.depths.reserve(static_cast<size_t>(count));
-    if (count > 1) s.wafers.reserve(static_cast<size_t>(count - 1));
+    s.depths.reserve(static_cast<unsigned>(count));
+    if (count > 1) s.wafers.reserve(static_cast<unsigned>(count - 1));
     while (mask) {
         int d = low + std::countr_zero(mask);
         if (!s.depths.empty()) s.wafers.push_back(d - s.depths.back());

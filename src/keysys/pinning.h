@@ -6,14 +6,15 @@
 
 #include "core/json.h"
 #include "core/json_writer.h"
+#include "core/small_ints.h"
 #include "keysys/generate.h"
 
 namespace tolvik::keysys {
 
 struct ChamberStack {
     int bottom = 0;
-    std::vector<int> wafers;  // from the bottom pin upward
-    std::vector<int> depths;  // distinct depths, ascending
+    core::SmallInts wafers;  // from the bottom pin upward
+    core::SmallInts depths;  // distinct depths, ascending
 };
 
 struct Cylinder {

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/json_writer.h"
 #include "core/numbers.h"
+#include "core/small_ints.h"
 
 namespace core = tolvik::core;
 using core::Json;
@@ -47,7 +48,7 @@ TEST(JsonWriter, WritesWhatTheCompactDumpWrites) {
     core::JsonWriter out(text);
     out.begin_object();
     out.key("id"), out.value("CK 1");
-    out.key("cuts"), out.int_list({4, 0, 1, 3, 2});
+    out.key("cuts"), out.int_list(std::vector<int>{4, 0, 1, 3, 2});
     out.key("odd"), out.value("tab\t\"q\" \u00e9 \U0001F511 \x01");
     out.key("n"), out.null();
     out.key("f"), out.value(0.06);
@@ -88,4 +89,27 @@ TEST(Files, AFailedWriteLeavesThePreviousFileWhole) {
     core::write_file_atomic(file, "new");
     EXPECT_EQ(core::read_file(file), "new");
     fs::remove_all(dir);
+}
+
+TEST(SmallInts, GrowsPastItsInlineItemsAndCopiesAndMovesWhole) {
+    core::SmallInts list;
+    std::vector<int> want;
+    for (int i = 0; i < 20; ++i) {  // past the inline items, twice over
+        list.push_back(i * 3);
+        want.push_back(i * 3);
+        EXPECT_EQ(list, want) << i;
+    }
+    core::SmallInts copy = list;
+    core::SmallInts moved = std::move(list);
+    EXPECT_EQ(copy, want);
+    EXPECT_EQ(moved, want);
+    EXPECT_TRUE(list.empty());
+    core::SmallInts few = {1, 2};
+    few = moved;  // an inline list takes a heap one
+    EXPECT_EQ(few, want);
+    moved = core::SmallInts{7};
+    EXPECT_EQ(moved, std::vector<int>{7});
+    std::string text;
+    core::JsonWriter(text).int_list(copy);
+    EXPECT_EQ(Json::parse(text), Json(want));
 }
