@@ -43,14 +43,8 @@ public:
         bad_ = c("bad");
     }
 
-    Style font(const char* name, double size, bool bold, bool italic, const std::string& colour) const {
-        Style s;
-        s.font = name;
-        s.size = size;
-        s.bold = bold;
-        s.italic = italic;
-        s.colour = colour;
-        return s;
+    static Style font(const char* name, double size, bool bold, bool italic, const std::string& colour) {
+        return xlsx::font_style(name, size, bold, italic, colour);
     }
 
     Style heading(bool heading_border) const {

@@ -229,15 +229,7 @@ std::string write_order_xlsx(const std::string& path, const Json& project, const
     const Json& p = pal(opts);
     auto c = [&](const char* slot) { return p[slot].get<std::string>(); };
     const std::string ink = c("ink"), muted = c("muted"), line = c("line"), rule = c("rule");
-    auto font = [](const char* name, double size, bool bold, bool italic, const std::string& colour) {
-        Style s;
-        s.font = name;
-        s.size = size;
-        s.bold = bold;
-        s.italic = italic;
-        s.colour = colour;
-        return s;
-    };
+    const auto font = xlsx::font_style;
     const std::vector<OrderLine> lines = order_lines(project, gen);
     const auto [biz, contact] = business(opts);
 

@@ -29,6 +29,16 @@ std::string _temp_path() {
 
 }  // namespace
 
+Style font_style(const char* name, double size, bool bold, bool italic, const std::string& colour) {
+    Style s;
+    s.font = name;
+    s.size = size;
+    s.bold = bold;
+    s.italic = italic;
+    s.colour = colour;
+    return s;
+}
+
 lxw_color_t colour(const std::string& hex) {
     return static_cast<lxw_color_t>(std::strtoul(hex.c_str(), nullptr, 16));
 }

@@ -33,6 +33,9 @@ struct Style {
     }
 };
 
+// A style that sets only the font.
+Style font_style(const char* name, double size, bool bold, bool italic, const std::string& colour);
+
 class Book {
 public:
     Book();
