@@ -403,6 +403,9 @@ Json auto_plan(const Json& system, const std::map<long long, long long>& wanted)
     Enumeration e{levels, wanted, caps, std::vector<char>(caps.size(), 0), {}, {}, {}, {}, 0, kMaxFactorSteps,
                   false, {}};
     e.run(2);
+    // A search stopped before its first branch finished has no plan to offer; all chambers constant is
+    // the plan that promises nothing, and the notes say why.
+    if (e.complete.empty()) e.complete.push_back({});
 
     const Complete* chosen = nullptr;
     DepthChoice choice;

@@ -306,4 +306,16 @@ TEST(AutoPlan, FailuresAndLimits) {
               "Planning stopped early: this request has too many ways to try, so the plan is the best of those "
               "found first. Ask for fewer levels or keys.");
     EXPECT_EQ(stopped["chambers"].size(), 12u);
+
+    // A wanted number with too many factorings stops the search inside the first level: the result is
+    // still a plan (every chamber constant) with the note, not a crash.
+    Json deep = Json::parse(R"({"keyway": "MINE", "pins": 12, "dmin": 0, "dmax": 99, "macs": 99, "levels": 2,
+                                "chambers": []})");
+    deep["tmk"] = std::vector<int>(12, 0);
+    Json first = ks::auto_plan(deep, {{2, 1000003}});
+    EXPECT_EQ(first["notes"].back(),
+              "Planning stopped early: this request has too many ways to try, so the plan is the best of those "
+              "found first. Ask for fewer levels or keys.");
+    ASSERT_EQ(first["chambers"].size(), 12u);
+    for (const Json& c : first["chambers"]) EXPECT_EQ(c["role"], 1);
 }
