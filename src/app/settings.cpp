@@ -75,8 +75,8 @@ Json load_settings() {
         file = Json::parse(read_whole_file(settings_path()));
     } catch (const core::Error&) {
         return settings;  // missing or unreadable
-    } catch (const Json::parse_error&) {
-        return settings;  // not JSON
+    } catch (const Json::exception&) {
+        return settings;  // not JSON, or a number too large for a double
     }
     const char* where = "settings.json";
     if (!file.is_object()) {

@@ -1,23 +1,84 @@
 #include "core/json.h"
 
+#include <charconv>
+#include <cstdint>
+
 #include "core/error.h"
+#include "core/json_writer.h"
+#include "core/numbers.h"
 
 namespace tolvik::core {
 
 void fail(const char* kind, const std::string& message) { throw Error(kind, message); }
 
+namespace {
+
+void newline(std::string& out, int indent, int depth) {
+    if (indent < 0) return;
+    out += '\n';
+    out.append(static_cast<size_t>(indent * depth), ' ');
+}
+
+// The JSON text of `value`; `indent` < 0 writes one line without blanks.
+void write(std::string& out, const Json& value, int indent, int depth) {
+    char buffer[24];
+    switch (value.type()) {
+        case Json::value_t::object:
+        case Json::value_t::array: {
+            const bool object = value.is_object();
+            out += object ? '{' : '[';
+            if (value.empty()) {
+                out += object ? '}' : ']';
+                return;
+            }
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                newline(out, indent, depth + 1);
+                if (object) {
+                    append_json_string(out, it.key());
+                    out += indent < 0 ? ":" : ": ";
+                }
+                write(out, it.value(), indent, depth + 1);
+            }
+            newline(out, indent, depth);
+            out += object ? '}' : ']';
+            return;
+        }
+        case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); return;
+        case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::number_integer:
+            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value.get<std::int64_t>()).ptr);
+            return;
+        case Json::value_t::number_unsigned:
+            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value.get<std::uint64_t>()).ptr);
+            return;
+        case Json::value_t::number_float: out += shortest(value.get<double>()); return;
+        default: out += "null"; return;
+    }
+}
+
+}  // namespace
+
+// Written here rather than by the JSON library, whose float form is not always the shortest.
 std::string dump_file(const Json& value) {
-    return value.dump(2, ' ', true, Json::error_handler_t::replace);
+    std::string out;
+    write(out, value, 2, 0);
+    return out;
 }
 
 std::string dump_compact(const Json& value) {
-    return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+    std::string out;
+    write(out, value, -1, 0);
+    return out;
 }
 
 Json parse_json(std::string_view text, const std::string& what) {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number too large for a double (1e400).
         fail(kValueError, what + " is not valid JSON (" + e.what() + ")");
     }
 }

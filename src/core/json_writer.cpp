@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/numbers.h"
+
 namespace tolvik::core {
 
 void JsonWriter::separate() {
@@ -65,7 +67,7 @@ void JsonWriter::value(unsigned long long number) {
 
 void JsonWriter::value(double number) {
     separate();
-    out_ += Json(number).dump();
+    out_ += shortest(number);
 }
 
 void JsonWriter::value(bool flag) {

@@ -397,8 +397,9 @@ class Settings(DataFolderTest):
                                  ("open_last", [])]:
                     self.error_of(op, *args)
                 self.assertEqual((self.data / "settings.json").read_text(), content)
-        (self.data / "settings.json").write_text("not json")
-        self.assertEqual(self.bridge.call("get_settings")["settings"]["last_view"], "projects")
+        for content in ["not json", '{"prepared_by": "P", "x": 1e400}']:
+            (self.data / "settings.json").write_text(content)
+            self.assertEqual(self.bridge.call("get_settings")["settings"]["last_view"], "projects")
 
     def test_three_write_paths(self):
         self.bridge.call("set_last_view", "schedule")
@@ -465,7 +466,7 @@ class Projects(DataFolderTest):
         self.assertEqual(self.bridge.call("open_last"), {"project": None})
 
     def test_damaged_files_are_skipped(self):
-        bad = {"broken.json": "{not json", "list.json": "[1, 2]", "sys.json": '{"system": []}',
+        bad = {"broken.json": "{not json", "huge.json": '{"system": {"tmk": [1e400]}}', "list.json": "[1, 2]", "sys.json": '{"system": []}',
                "sysnull.json": '{"system": null}', "tmk.json": '{"system": {"tmk": 5}}',
                "tmknull.json": '{"system": {"tmk": null}}'}
         for name, content in bad.items():

@@ -27,6 +27,30 @@ TEST(Numbers, ShortestRoundTrip) {
     EXPECT_EQ(core::shortest(0.335 - 0.015 * 5), "0.26");
     EXPECT_EQ(core::shortest(0.1 + 0.2), "0.30000000000000004");
     EXPECT_EQ(core::shortest(3.0), "3.0");
+    // Doubles whose shortest form a digit-generation shortcut would miss: typed keyway dimensions.
+    EXPECT_EQ(core::shortest(0.01207), "0.01207");
+    EXPECT_EQ(core::shortest(0.02133), "0.02133");
+    // Where the decimal point goes: plain from 1e-4 up to 1e15, exponent form outside.
+    EXPECT_EQ(core::shortest(-2.5), "-2.5");
+    EXPECT_EQ(core::shortest(-0.0), "-0.0");
+    EXPECT_EQ(core::shortest(0.0001), "0.0001");
+    EXPECT_EQ(core::shortest(0.00001), "1e-05");
+    EXPECT_EQ(core::shortest(0.000123), "0.000123");
+    EXPECT_EQ(core::shortest(123456789012345.0), "123456789012345.0");
+    EXPECT_EQ(core::shortest(1e15), "1e+15");
+    EXPECT_EQ(core::shortest(1.5e300), "1.5e+300");
+    EXPECT_EQ(core::shortest(5e-324), "5e-324");
+    EXPECT_EQ(core::dump_compact(Json::parse("[0.01207, 1e-7, 12.5]")), "[0.01207,1e-07,12.5]");
+}
+
+TEST(JsonLayout, ANumberTooLargeForADoubleIsNotValidJson) {
+    try {
+        core::parse_json(R"({"x": 1e400})", "the file");
+        ADD_FAILURE();
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.kind(), "ValueError");
+        EXPECT_NE(std::string(e.what()).find("the file is not valid JSON"), std::string::npos) << e.what();
+    }
 }
 
 TEST(JsonLayout, FileFormAndCompactForm) {
