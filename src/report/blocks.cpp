@@ -29,6 +29,11 @@ const char* const kDot = "  \xC2\xB7  ";  // two blanks, a middle dot, two blank
 
 }  // namespace
 
+std::string member_text(const Json& object, std::string_view name) {
+    const Json* v = core::member(object, name);
+    return !v || v->is_null() ? std::string() : core::text_of(*v);
+}
+
 bool option_set(const Json& opts, std::string_view name) { return core::is_set(opts, name); }
 
 std::string project_name(const Json& project, const char* fallback) {
@@ -209,7 +214,7 @@ Schedule schedule_rows(const Json& project, const Generation& gen, const Json& o
             row.cells.push_back({node.macs});
         }
         row.cells.push_back({opens});
-        for (const char* m : {"issued_to", "date", "notes"}) row.cells.push_back({_text(lab, m)});
+        for (const char* m : {"issued_to", "date", "notes"}) row.cells.push_back({member_text(lab, m)});
         s.rows.push_back(std::move(row));
     }
     return s;

@@ -33,6 +33,10 @@ std::string css(std::string_view tmpl, const Json& opts);
 // (business name, contact line) from opts.settings.business.
 Pair business(const Json& opts);
 
+// A member's text form, empty only when it is missing or null: a 0 or false typed into a field
+// prints as itself.
+std::string member_text(const Json& object, std::string_view name);
+
 // The settings' preparer, else the project's, else "".
 std::string prepared_by(const Json& project, const Json& opts);
 

@@ -116,7 +116,7 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
         const Json& table = keysys::KEYWAYS();
         for (const Json& e : *existing) {
             const Json* q = core::member(e, "qty");
-            std::string tag = _text(e, "tag");
+            std::string tag = member_text(e, "tag");
             auto qty = _digits(q ? _trim(core::text_of(*q)) : std::string(), "existing key " + tag);
             if (!qty || *qty <= 0) continue;
             const Json* kid = core::member(e, "keyway");
@@ -130,7 +130,7 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
             std::string name = found ? _text(*found, "name") : kid ? core::text_of(*kid) : "\xE2\x80\x94";
             l.blank = found ? _text(*found, "blank") : std::string();
             l.keyway = _keyway_text(name, l.blank);
-            l.bitting = _text(e, "bitting");
+            l.bitting = member_text(e, "bitting");
             l.stamp = tag;
             l.what = "Existing key";
             l.note = _note(e);
@@ -146,12 +146,12 @@ std::vector<Pair> order_header(const Json& project, const Json& opts) {
     const Json& order = _map(project, "order");
     std::string date = _text(order, "date");
     if (date.empty()) date = core::long_date_now();
-    return {{"Order no.", _text(order, "number")},
+    return {{"Order no.", member_text(order, "number")},
             {"Date", date},
-            {"Supplier", _text(order, "supplier")},
-            {"Contact", _text(order, "contact")},
-            {"Needed by", _text(order, "needed_by")},
-            {"Deliver to", _text(order, "ship_to")},
+            {"Supplier", member_text(order, "supplier")},
+            {"Contact", member_text(order, "contact")},
+            {"Needed by", member_text(order, "needed_by")},
+            {"Deliver to", member_text(order, "ship_to")},
             {"Project", project_name(project)},
             {"Ordered by", prepared_by(project, opts)}};
 }

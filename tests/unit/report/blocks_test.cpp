@@ -138,6 +138,7 @@ std::vector<std::string> texts(const report::ScheduleRow& row) {
 TEST(Schedule, SampleRows) {
     Json project = sample_project();
     project["labels"]["CK 1"]["issued_to"] = "Flat 1";
+    project["labels"]["CK 1"]["notes"] = 0;  // a number typed as a note still prints
     project["labels"]["TMK"] = Json::parse(R"({"door": "ignored for a master", "notes": "safe"})");
     const auto s = report::schedule_rows(project, gen_of(project), Json());
     EXPECT_EQ(s.titles, (std::vector<std::string>{"Code", "Level", "Key", "Under", "Master code", "1", "2", "3", "4",
@@ -154,7 +155,7 @@ TEST(Schedule, SampleRows) {
                                                           ""}));
     EXPECT_EQ(texts(s.rows[9]), (std::vector<std::string>{"111", "Change", "CK 1", "M2-1", "110", "#4", "#0", "#1",
                                                           "#3", "#2", "40132", "ok", "Apt 1 - bedroom A", "Flat 1",
-                                                          "", ""}));
+                                                          "", "0"}));
     EXPECT_EQ(s.rows[9].level, 3);
     EXPECT_EQ(s.rows[9].kind, "Change");
     EXPECT_EQ(s.rows[1].kind, "Master");

@@ -117,6 +117,12 @@ TEST(OrderHeader, PairsAndToday) {
     EXPECT_EQ(h[0].second + h[1].second + h[2].second + h[3].second + h[4].second + h[5].second, "421 MaySCNT");
     EXPECT_EQ(h[6].second, "Key system");
     EXPECT_EQ(h[7].second, "Ann");
+    // Only a missing (or null) member is empty: a 0 or false typed into a field prints as itself.
+    project["order"] = Json::parse(R"({"number": 0, "supplier": false, "contact": null})");
+    h = report::order_header(project);
+    EXPECT_EQ(h[0].second, "0");
+    EXPECT_EQ(h[2].second, "false");
+    EXPECT_EQ(h[3].second, "");
     project.erase("order");
     EXPECT_EQ(report::order_header(project)[1].second, "05 Mar 2025");
 }
