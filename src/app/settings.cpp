@@ -72,11 +72,9 @@ Json load_settings() {
     Json settings = DEFAULT_SETTINGS();
     Json file;
     try {
-        file = Json::parse(read_whole_file(settings_path()));
+        file = core::parse_json(read_whole_file(settings_path()), "settings.json");
     } catch (const core::Error&) {
-        return settings;  // missing or unreadable
-    } catch (const Json::exception&) {
-        return settings;  // not JSON, or a number too large for a double
+        return settings;  // missing, unreadable or not JSON
     }
     const char* where = "settings.json";
     if (!file.is_object()) {

@@ -74,7 +74,36 @@ std::string dump_compact(const Json& value) {
     return out;
 }
 
+namespace {
+
+// Copying and writing a JSON value recurse once per level, so a value nested without bound
+// (from a hostile page or file) could exhaust the stack; no document of ours comes near this.
+constexpr int kMaxNesting = 256;
+
+bool nested_too_deep(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 Json parse_json(std::string_view text, const std::string& what) {
+    if (nested_too_deep(text))
+        fail(kValueError, what + " is nested more than " + std::to_string(kMaxNesting) + " levels deep");
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {

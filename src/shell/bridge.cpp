@@ -18,10 +18,14 @@ std::string uncaught(const std::string& op, const app::Failure& failure) {
     return core::dump_compact(answer);
 }
 
+std::string megabytes(size_t bytes) {
+    return std::to_string((bytes + (size_t{1} << 20) - 1) >> 20) + " MB";
+}
+
 }  // namespace
 
-Bridge::Bridge(app::Api& api, std::function<bool()> trusted, QObject* parent)
-    : QObject(parent), api_(api), trusted_(std::move(trusted)) {}
+Bridge::Bridge(app::Api& api, std::function<bool()> trusted, QObject* parent, size_t max_answer)
+    : QObject(parent), api_(api), trusted_(std::move(trusted)), max_answer_(max_answer) {}
 
 QString Bridge::call(const QString& op, const QString& args) {
     return QString::fromStdString(answer(op.toStdString(), args.toStdString()));
@@ -39,7 +43,15 @@ std::string Bridge::answer(const std::string& op, const std::string& args) {
     } release{busy_};
     try {
         const core::Json list = core::parse_json(args, "the arguments of " + op);
-        return "{\"result\":" + api_.call(op, list) + "}";
+        std::string result = api_.call(op, list);
+        if (result.size() > max_answer_) {
+            const app::Failure failure{"LimitError", "the answer of " + op + " is " + megabytes(result.size()) +
+                                                         ", more than the window can take (" +
+                                                         megabytes(max_answer_) + "); make the system smaller"};
+            app::write_trace(op, failure);
+            result = core::dump_compact(app::error_object(failure.kind, failure.message));
+        }
+        return "{\"result\":" + result + "}";
     } catch (...) {
         return uncaught(op, app::describe_failure(std::current_exception()));
     }

@@ -9,6 +9,15 @@
 #include <iostream>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
 #include "app/api.h"
 #include "app/guard.h"
 #include "app/paths.h"
@@ -26,6 +35,13 @@ namespace fs = std::filesystem;
 
 // Call inside a catch block: the failure's trace on standard error, and the exit status.
 int start_failed() {
+#ifdef Q_OS_WIN
+    // A windowed program has no standard error of its own; started from a console, it writes there.
+    if (!GetStdHandle(STD_ERROR_HANDLE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        FILE* ignored = nullptr;
+        freopen_s(&ignored, "CONOUT$", "w", stderr);
+    }
+#endif
     app::write_trace("start-up", app::describe_failure(std::current_exception()));
     return 1;
 }

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QWebChannel>
@@ -85,6 +86,9 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
     const QString icon = ui_.path() + QStringLiteral("/icon.png");
     if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
 
+    // Made first: should a resource be missing, nothing of the web view exists yet.
+    const QString bridge = bridge_script();
+
     // A private profile: nothing of the page (cache, cookies, storage) is kept after exit, and no
     // request leaves the ui folder.
     profile_ = new QWebEngineProfile(this);
@@ -96,7 +100,7 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
     channel->registerObject(QStringLiteral("tolvik"),
                             new Bridge(api, [this] { return ui_.contains(page_->url()); }, channel));
     page_->setWebChannel(channel, QWebEngineScript::MainWorld);
-    page_->scripts().insert(make_script(QStringLiteral("tolvik-bridge"), bridge_script(),
+    page_->scripts().insert(make_script(QStringLiteral("tolvik-bridge"), bridge,
                                         QWebEngineScript::DocumentCreation));
     if (smoke_)
         page_->scripts().insert(make_script(QStringLiteral("tolvik-smoke"), smoke_->script,
@@ -110,11 +114,10 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
 
     build_menu_bar();
 
-    // Should the page's process die, the page comes back rather than leaving a blank window.
     connect(page_, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 if (status != QWebEnginePage::NormalTerminationStatus)
-                    QTimer::singleShot(0, this, &MainWindow::open_page);
+                    QTimer::singleShot(0, this, &MainWindow::on_page_died);
             });
 
     smoke_timer_.setInterval(400);
@@ -125,6 +128,19 @@ MainWindow::~MainWindow() {
     // The page goes before its profile.
     delete view_;
     delete page_;
+}
+
+// Should the page's process die, the page comes back rather than leaving a blank window; one that
+// dies again at once (a broken graphics driver, say) is not reloaded for ever.
+void MainWindow::on_page_died() {
+    if (since_reload_.isValid() && since_reload_.elapsed() < 10000) {
+        QMessageBox::critical(this, windowTitle(),
+                              QStringLiteral("The page stopped working again just after it was reloaded. "
+                                             "Close Tolvik and start it again."));
+        return;
+    }
+    since_reload_.start();
+    open_page();
 }
 
 void MainWindow::open_page() { page_->load(ui_.url_of(QStringLiteral("index.html"))); }

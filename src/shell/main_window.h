@@ -1,6 +1,7 @@
 #pragma once
 // The program's one window: a web view on the page in the ui folder, carrying the bridge object
 // and the native menu bar.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -44,6 +45,7 @@ private:
     void show_context_menu(const QPoint& at);
     void on_console(int level, const QString& text);
     void run_next_smoke_step();
+    void on_page_died();
     QAction* find_action(const QString& label) const;
     // The menu bar as shown, in the form of tolvik-bridge --menu (for the smoke test).
     std::string menu_bar_json() const;
@@ -53,6 +55,7 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     WebPage* page_ = nullptr;
     QWebEngineView* view_ = nullptr;
+    QElapsedTimer since_reload_;
     std::optional<SmokeHook> smoke_;
     QStringList smoke_steps_;
     QTimer smoke_timer_;

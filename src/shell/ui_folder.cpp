@@ -16,8 +16,10 @@ QString real_path(const QString& path) {
 
 #ifdef Q_OS_WIN
 constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+constexpr bool kNetworkShares = true;
 #else
 constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+constexpr bool kNetworkShares = false;
 #endif
 
 }  // namespace
@@ -29,7 +31,10 @@ QUrl UiFolder::url_of(const QString& name) const {
 }
 
 bool UiFolder::contains(const QUrl& url) const {
-    if (!url.isLocalFile() || !url.host().isEmpty()) return false;
+    if (!url.isLocalFile()) return false;
+    // A host names a network share (//server/share/...), which only a program kept on a share may
+    // load its page from; its local file name then starts with the same "//server".
+    if (!url.host().isEmpty() && !(kNetworkShares && root_.startsWith(QLatin1String("//")))) return false;
     const QString path = real_path(url.toLocalFile());
     if (path.compare(root_, kPathCase) == 0) return true;
     const QString prefix = root_.endsWith(QLatin1Char('/')) ? root_ : root_ + QLatin1Char('/');

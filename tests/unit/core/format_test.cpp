@@ -43,6 +43,19 @@ TEST(Numbers, ShortestRoundTrip) {
     EXPECT_EQ(core::dump_compact(Json::parse("[0.01207, 1e-7, 12.5]")), "[0.01207,1e-07,12.5]");
 }
 
+TEST(JsonLayout, NestingIsBounded) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(core::parse_json(nested(256), "the request"));
+    EXPECT_NO_THROW(core::parse_json("\"" + std::string(1000, '[') + "\"", "the request"));  // brackets in text
+    try {
+        core::parse_json(nested(100000), "the request");
+        ADD_FAILURE();
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.kind(), "ValueError");
+        EXPECT_STREQ(e.what(), "the request is nested more than 256 levels deep");
+    }
+}
+
 TEST(JsonLayout, ANumberTooLargeForADoubleIsNotValidJson) {
     try {
         core::parse_json(R"({"x": 1e400})", "the file");
