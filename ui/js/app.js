@@ -3,7 +3,7 @@
 // Api is the bridge object the window provides; every call returns a Promise of a JSON value.
 'use strict';
 
-window.App = (function () {
+(function () {
   const state = { project: null, design: null };
 
   const $ = (id) => document.getElementById(id);
@@ -214,6 +214,9 @@ window.App = (function () {
     $('notice-close').addEventListener('click', () => { $('notice').hidden = true; });
     await guarded('Starting', open_last);
     document.documentElement.dataset.state = 'ready';
+    // Menu commands chosen before now were held by the window; they arrive now. Nothing here is
+    // left unsaved, so the window may close whenever it is asked.
+    App.attach({ menu: menu, close: () => window.close() });
   }
 
   document.addEventListener('DOMContentLoaded', start);
