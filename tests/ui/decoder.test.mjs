@@ -22,7 +22,7 @@ async function enter(page, readings) {
   for (let i = 0; i < readings.length; i += 1) await typeInto(page, `#decoder-cut-${i + 1}`, readings[i]);
 }
 
-test('decoder: a key of the sample read back, flagged readings, millimetres, log and order', { skip: cannotRun() }, async () => {
+test('decoder: a key of the sample read back, flagged readings, millimetres, log and order', { skip: cannotRun() ?? false }, async () => {
   const app = await startTolvik('decoder');
   try {
     const { page } = app;
@@ -38,7 +38,7 @@ test('decoder: a key of the sample read back, flagged readings, millimetres, log
     assert.match(await app.text('#decoder-key'), new RegExp(`key ${key.id}\\b`));
     assert.equal(await page.$$eval('.dec-cuts tr.flagged', (r) => r.length), 0);
     await page.waitForSelector('#decoder-blade svg[aria-label]');
-    assert.deepEqual(await app.checkAccessibility(), []);
+    const findings = await app.checkAccessibility(); // asserted at the end, after the flow
     await app.shot('decoder');
 
     await typeInto(page, '#decoder-tag', 'T-7');
@@ -88,6 +88,7 @@ test('decoder: a key of the sample read back, flagged readings, millimetres, log
     assert.equal(await page.$$eval('.dec-cuts tr.flagged', (r) => r.length), 0);
     assert.match(await app.text('#decoder-key'), new RegExp(`key ${key.id}\\b`));
     assert.deepEqual(app.errors, []);
+    assert.deepEqual(findings, [], 'axe-core: no serious or critical findings');
   } finally {
     await app.stop();
   }

@@ -15,7 +15,7 @@ async function typeInto(page, selector, value) {
   if (value !== '') await page.type(selector, value);
 }
 
-test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun() }, async (t) => {
+test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun() ?? false }, async (t) => {
   const work = workFolder('keyways');
   // SC1 with a member of the user's own, KW1 from its built-in numbers, and one entry that cannot load.
   writeFileSync(join(work, 'data', 'keyways.json'), JSON.stringify({
@@ -35,7 +35,7 @@ test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun(
     // SC1 is selected first: the member Tolvik does not know is listed as kept.
     await app.waitText('.kw-unknown', /supplier_code.*X-12/);
     await page.waitForSelector('#keyways-blade svg[aria-label]');
-    assert.deepEqual(await app.checkAccessibility(), []);
+    const findings = await app.checkAccessibility(); // asserted at the end, after the flow
     await app.shot('keyways');
 
     // Add a keyway with a value the back end cannot read as a number.
@@ -104,6 +104,7 @@ test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun(
     assert.equal(reset.ZZ9, undefined);
     assert.equal(reset.SC1.supplier_code, undefined);
     assert.deepEqual(app.errors, []);
+    assert.deepEqual(findings, [], 'axe-core: no serious or critical findings');
   } finally {
     await app.stop();
   }
