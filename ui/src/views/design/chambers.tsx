@@ -76,7 +76,7 @@ export function ChamberTable({ project, design, keyways }: { project: Project; d
                   ? <span class="muted">same as the top master</span>
                   : <OptionToggles project={project} index={i} n={n} legal={design?.options[i] ?? null} />}
               </td>
-              <td class={row ? (row.ok ? 'check ok-text' : 'check bad-text') : 'check muted'}>{row ? row.msg : '…'}</td>
+              <td class={row ? (row.ok ? 'setup-check ok-text' : 'setup-check bad-text') : 'setup-check muted'}>{row ? row.msg : '…'}</td>
             </tr>
           );
         })}
