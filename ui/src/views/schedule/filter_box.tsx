@@ -21,7 +21,7 @@ export function FilterBox({ placeholder = 'Filter: key, code, bitting, door, hol
     <input type="search" class="key-filter" placeholder={placeholder} aria-label="Filter the keys" value={typed}
       onInput={(e) => onInput((e.target as HTMLInputElement).value)}
       onKeyDown={(e) => {
-        if (e.key === 'Enter') { window.clearTimeout(timer.current); setKeyFilter(typed); }
+        if (e.key === 'Enter') { window.clearTimeout(timer.current); setKeyFilter((e.target as HTMLInputElement).value); }
         if (e.key === 'Escape' && typed) { e.preventDefault(); e.stopPropagation(); onInput(''); }
       }} />
   );
