@@ -6,16 +6,26 @@ import { cannotRun, runBridge, startTolvik, workFolder } from './harness.mjs';
 import { sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
 
 /** A block as the page shows it: label, bitting line, stack rows (name and cells) and footer. */
-function readBlock(page, label) {
-  return page.evaluate((l) => {
+async function readBlock(page, label) {
+  for (let tries = 0; tries < 60; tries += 1) {
+    const block = await readShown(page, label, tries === 0);
+    if (block) return block;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return null;
+}
+function readShown(page, label, first) {
+  return page.evaluate((l, top) => {
+    const list = document.querySelector('.cyl-list');
+    if (top) list.scrollTop = 0;
     const el = document.querySelector(`.cyl[data-label="${l}"]`);
-    if (!el) return null;
+    if (!el) { list.scrollTop += 200; return null; }
     return {
       sub: el.querySelector('.bit').textContent,
       rows: [...el.querySelectorAll('tbody tr')].map((tr) => [...tr.children].map((c) => c.textContent)),
       foot: el.querySelector('.foot').textContent,
     };
-  }, label);
+  }, label, first);
 }
 
 /** The stack rows a cylinder record gives: top row first, bottom pins last. */

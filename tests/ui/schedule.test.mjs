@@ -14,14 +14,23 @@ async function rows(page) {
 }
 
 async function selectKey(page, id) {
-  const ok = await page.evaluate((k) => {
-    const row = [...document.querySelectorAll('.schedule-grid .vtable-body [role="row"]')]
-      .find((r) => r.querySelector('[role="cell"]')?.textContent.trim() === k);
-    if (row) row.click();
-    document.querySelector('.schedule-grid .vtable-body').focus();
-    return !!row;
-  }, id);
-  assert.ok(ok, `row ${id} is in sight`);
+  for (let tries = 0; tries < 40; tries += 1) {
+    const found = await page.evaluate((k, first) => {
+      const body = document.querySelector('.schedule-grid .vtable-body');
+      if (first) body.scrollTop = 0;
+      const row = [...body.querySelectorAll('[role="row"]')].find((r) => r.querySelector('[role="cell"]')?.textContent.trim() === k);
+      if (row && row.getBoundingClientRect().bottom <= body.getBoundingClientRect().bottom) {
+        row.click();
+        body.focus();
+        return true;
+      }
+      body.scrollTop += 150;
+      return false;
+    }, id, tries === 0);
+    if (found) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.fail(`row ${id} could not be brought into sight`);
 }
 
 /** Types into the cell editor that Enter opens, then commits with Enter. */
