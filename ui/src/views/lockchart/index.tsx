@@ -62,7 +62,7 @@ function Matrix({ d, m }: { d: DesignResult; m: ChartModel }) {
     const lock = columnLock(m, c);
     const cyl = lockCylinder(d, lock);
     heads.push(
-      <div key={c} role="columnheader" class={lock.door ? 'col-head door' : 'col-head'} style={{ left: `${ROWHEAD_W + c * CW}px` }}
+      <div key={c} class={lock.door ? 'col-head door' : 'col-head'} style={{ left: `${ROWHEAD_W + c * CW}px` }}
         title={`${cyl.label}: ${cyl.opens}`}><span>{cyl.label}</span></div>,
     );
   }
@@ -71,7 +71,7 @@ function Matrix({ d, m }: { d: DesignResult; m: ChartModel }) {
     const key = m.rows[r];
     const node = d.nodes[key];
     rowHeads.push(
-      <div key={r} role="rowheader" class={`row-head key-${node.kind.toLowerCase()}`} style={{ top: `${r * RH}px` }}>{keyLabel(d, key)}</div>,
+      <div key={r} class={`row-head key-${node.kind.toLowerCase()}`} style={{ top: `${r * RH}px` }}>{keyLabel(d, key)}</div>,
     );
     for (let c = c0; c < c1; c += 1) {
       const lock = columnLock(m, c);
@@ -85,7 +85,7 @@ function Matrix({ d, m }: { d: DesignResult; m: ChartModel }) {
   }
   const width = ROWHEAD_W + cols * CW;
   return (
-    <div class="chart-scroll" ref={scroller} onScroll={onScroll} tabIndex={0}
+    <div class="chart-scroll" ref={scroller} onScroll={onScroll} tabIndex={0} role="region"
       aria-label={`Lock chart: ${rows.toLocaleString('en')} keys by ${cols.toLocaleString('en')} locks; a mark where a key opens a lock`}>
       <div class="chart-space" style={{ width: `${width}px` }}>
         <div class="chart-head" style={{ width: `${width}px`, height: `${HEAD_H}px` }}>

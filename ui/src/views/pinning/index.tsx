@@ -164,7 +164,7 @@ function PinningView() {
       )}
       <p class="muted note">Bottom row is the bottom pin (it rests on the key). Each row above it is a master pin, smallest shear line
         first. Blank means no wafer in that chamber.</p>
-      <div class="cyl-list" ref={scroller} tabIndex={0} aria-label="Cylinders">
+      <div class="cyl-list" ref={scroller} tabIndex={0} role="region" aria-label="Cylinders">
         {items.length === 0 && <p class="muted empty">{filter ? `No cylinder matches "${filter}".` : 'This system has no cylinders.'}</p>}
         <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>
           {v.getVirtualItems().map((vi) => {
