@@ -153,7 +153,7 @@ function ScheduleView() {
     const isOpens = f === 'door' && node.kind !== 'Change' && node.opens.length > 0;
     const cls = 'cell' + (index === sel && field === f ? ' cursor' : '') + (isOpens ? ' opens' : '');
     return (
-      <span class={cls} data-field={f} onDblClick={() => startEdit(index, f)}
+      <span class={cls} data-field={f} onClick={() => setField(f)} onDblClick={() => startEdit(index, f)}
         title={isOpens && textOf(label.door) ? `Door: ${textOf(label.door)}` : undefined}>
         {f === 'qty' && value === '' ? <span class="muted">1</span> : value}
       </span>
