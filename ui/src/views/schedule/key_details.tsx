@@ -1,5 +1,5 @@
 // The selected key: its blade drawn to scale by the back end, and the locks it opens.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { api, isError, type DesignResult, type KeyNode } from '../../api/api';
 import { doorOf, roomOf } from '../../state/key_rows';
 
@@ -10,6 +10,10 @@ let ticket = 0;
 function Blade({ keyway, node }: { keyway: string; node: KeyNode }) {
   const [svg, setSvg] = useState<{ for: string; svg: string; error: string | null } | null>(null);
   const wanted = `${keyway}|${node.cuts.join(',')}`;
+  const box = useRef<HTMLDivElement>(null);
+  const name = `Blade of ${node.id}, bitting ${node.bitting}, to scale`;
+  // The drawing names itself an image; give it the words a screen reader reads for it.
+  useLayoutEffect(() => { box.current?.querySelector('svg')?.setAttribute('aria-label', name); });
   useEffect(() => {
     const mine = ++ticket;
     void api.blade(keyway, node.cuts).then((r) => {
@@ -22,8 +26,7 @@ function Blade({ keyway, node }: { keyway: string; node: KeyNode }) {
   if (svg.error) return <div class="blade-box bad-text" role="alert">The blade could not be drawn. {svg.error}</div>;
   if (!svg.svg) return <div class="blade-box muted">This key has fewer cuts than the keyway: no blade to draw.</div>;
   // The back end's drawing of the key: the one piece of markup the page takes as it comes.
-  return <div id="blade" class="blade-box" aria-label={`Blade of ${node.id}, bitting ${node.bitting}, to scale`} role="img"
-    dangerouslySetInnerHTML={{ __html: svg.svg }} />;
+  return <div id="blade" class="blade-box" ref={box} dangerouslySetInnerHTML={{ __html: svg.svg }} />;
 }
 
 function Opens({ design, index }: { design: DesignResult; index: number }) {
