@@ -22,17 +22,17 @@ const ROW_H = 30;
 const FIELDS: LabelField[] = LABEL_FIELDS.map((f) => f.field);
 
 const COLUMNS: Column[] = [
-  { title: 'Key', width: '6.5em' },
-  { title: 'Kind', width: '7em' },
-  { title: 'Code', width: '6.5em' },
-  { title: 'Bitting', width: '7em' },
-  { title: 'Under', width: '8.5em' },
-  { title: 'MACS', width: '6.5em' },
-  { title: 'Door / opens', width: 'minmax(10em, 2fr)' },
-  { title: 'Issued to', width: 'minmax(7em, 1fr)' },
-  { title: 'Date', width: '7em' },
-  { title: 'Notes', width: 'minmax(7em, 1fr)' },
-  { title: 'Qty', width: '3.5em', align: 'right' },
+  { title: 'Key', width: '5.5em' },
+  { title: 'Kind', width: '6.5em' },
+  { title: 'Code', width: '5.5em' },
+  { title: 'Bitting', width: '6em' },
+  { title: 'Under', width: '7.5em' },
+  { title: 'MACS', width: '5.5em' },
+  { title: 'Door / opens', width: 'minmax(8em, 2fr)' },
+  { title: 'Issued to', width: 'minmax(6em, 1fr)' },
+  { title: 'Date', width: '6em' },
+  { title: 'Notes', width: 'minmax(6em, 1fr)' },
+  { title: 'Qty', width: '3em', align: 'right' },
 ];
 
 interface Editing { index: number; field: LabelField; text: string; problem: string | null }
