@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "main_window.h"
 #include "app/paths.h"
+#include "test_dialogs.h"
 
 namespace tolvik::shell {
 
@@ -26,6 +27,9 @@ QString suffix_of(const QString& filter) {
 std::optional<std::string> DesktopPlatform::pick(bool save, const std::string& name,
                                                  const std::vector<std::string>& types,
                                                  const std::string& directory) {
+    // Every dialog of the program opens in the data folder unless told otherwise.
+    const std::string start = directory.empty() ? core::path_text(app::data_dir()) : directory;
+    if (const TestDialogs* test = TestDialogs::active()) return test->pick(save, name, types, start);
     QFileDialog dialog(window_, save ? QStringLiteral("Save") : QStringLiteral("Open"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -35,8 +39,7 @@ std::optional<std::string> DesktopPlatform::pick(bool save, const std::string& n
         dialog.setNameFilters(filters);
         if (save) dialog.setDefaultSuffix(suffix_of(filters.front()));
     }
-    // Every dialog of the program opens in the data folder unless told otherwise.
-    dialog.setDirectory(QString::fromStdString(directory.empty() ? core::path_text(app::data_dir()) : directory));
+    dialog.setDirectory(QString::fromStdString(start));
     if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
 
     if (window_ && window_->smoke_active()) window_->smoke_dialog(dialog);

@@ -25,6 +25,7 @@
 #include "bridge.h"
 #include "core/error.h"
 #include "core/json.h"
+#include "test_dialogs.h"
 #include "web_page.h"
 
 namespace tolvik::shell {
@@ -134,9 +135,12 @@ MainWindow::~MainWindow() {
 // dies again at once (a broken graphics driver, say) is not reloaded for ever.
 void MainWindow::on_page_died() {
     if (since_reload_.isValid() && since_reload_.elapsed() < 10000) {
-        QMessageBox::critical(this, windowTitle(),
-                              QStringLiteral("The page stopped working again just after it was reloaded. "
-                                             "Close Tolvik and start it again."));
+        const QString text = QStringLiteral("The page stopped working again just after it was reloaded. "
+                                            "Close Tolvik and start it again.");
+        if (const TestDialogs* test = TestDialogs::active())
+            test->message_box(QStringLiteral("critical"), windowTitle(), text, QStringLiteral("OK"));
+        else
+            QMessageBox::critical(this, windowTitle(), text);
         return;
     }
     since_reload_.start();

@@ -10,6 +10,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 
+#include "test_dialogs.h"
+
 namespace tolvik::shell {
 
 void LocalOnly::interceptRequest(QWebEngineUrlRequestInfo& info) {
@@ -64,15 +66,26 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
 }
 
 void WebPage::javaScriptAlert(const QUrl&, const QString& message) {
+    if (const TestDialogs* test = TestDialogs::active())
+        return test->message_box(QStringLiteral("alert"), QCoreApplication::applicationName(), message, QStringLiteral("OK"));
     QMessageBox::information(QWebEngineView::forPage(this), QCoreApplication::applicationName(), message);
 }
 
 bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
+    if (const TestDialogs* test = TestDialogs::active()) {
+        test->message_box(QStringLiteral("confirm"), QCoreApplication::applicationName(), message, QStringLiteral("OK"));
+        return true;
+    }
     return QMessageBox::question(QWebEngineView::forPage(this), QCoreApplication::applicationName(), message,
                                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 bool WebPage::javaScriptPrompt(const QUrl&, const QString& message, const QString& value, QString* result) {
+    if (const TestDialogs* test = TestDialogs::active()) {
+        test->message_box(QStringLiteral("prompt"), QCoreApplication::applicationName(), message, value);
+        if (result) *result = value;
+        return true;
+    }
     bool ok = false;
     const QString text = QInputDialog::getText(QWebEngineView::forPage(this), QCoreApplication::applicationName(), message,
                                                QLineEdit::Normal, value, &ok);

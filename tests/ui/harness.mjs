@@ -35,6 +35,16 @@ export function cannotRun() {
   return null;
 }
 
+/** Why tests that answer native file dialogs cannot run, or null: the window must have the hook. */
+export function noDialogHook() {
+  const why = cannotRun();
+  if (why) return why;
+  try {
+    execFileSync('grep', ['-q', 'TOLVIK_TEST_DIALOGS', program], { stdio: 'ignore' });
+    return null;
+  } catch { return 'this window has no test hook for native file dialogs (TOLVIK_TEST_DIALOGS)'; }
+}
+
 function freePort() {
   return new Promise((ok, fail) => {
     const server = createServer();
