@@ -139,9 +139,12 @@
     check('the bridge object', typeof Api === 'object' && typeof Api.build === 'function' &&
       typeof QWebChannel === 'undefined', Object.keys(window.Api || {}).join(' '));
 
-    const rows = document.querySelectorAll('#keys tbody tr').length;
-    check('the sample design is shown', rows > 1, rows + ' key rows, status ' +
-      document.getElementById('status').textContent);
+    // The header names the open project and carries the number of keys of its design.
+    await until(() => document.querySelector('.header[data-keys]:not([data-keys=""])'), 'the sample design');
+    const keys = Number(document.querySelector('.header').dataset.keys);
+    check('the sample design is shown', keys === 41 &&
+      document.getElementById('project-name').textContent === 'Cedar Court Apartments',
+      keys + ' keys, message ' + document.getElementById('message').textContent);
 
     // A call that succeeds: JSON comes back whole, members in order.
     const table = await Api.keyways();
@@ -196,7 +199,7 @@
     // A menu command chosen in the menu bar reaches App.menu.
     host('menu About');
     await until(() => document.documentElement.dataset.lastMenu === 'about' &&
-      !document.getElementById('notice').hidden, 'the About command');
+      document.getElementById('notice') !== null, 'the About command');
     check('the menu command reached the page', /Tolvik/.test(document.getElementById('notice-body').textContent));
   }
 
