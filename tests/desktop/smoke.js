@@ -201,6 +201,15 @@
     await until(() => document.documentElement.dataset.lastMenu === 'about' &&
       document.getElementById('notice') !== null, 'the About command');
     check('the menu command reached the page', /Tolvik/.test(document.getElementById('notice-body').textContent));
+
+    // The page's Print buttons call window.print(): the window answers with its print dialog, one
+    // after another (the test hooks print to a PDF file, cancel, or print where no file can be
+    // made), and the page goes on working. run_smoke.sh looks at what was printed.
+    window.print();
+    window.print();
+    window.print();
+    const after = await Api.keyways();
+    check('the page works on after printing', after && after.step === 2, text(after));
   }
 
   run()
