@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { cannotRun, startTolvik, workFolder } from './harness.mjs';
-import { placeProject, parseCsv, previewRows } from './order_fixture.mjs';
+import { axeWithin, placeProject, parseCsv, previewRows } from './order_fixture.mjs';
 
 const qtyField = (id) => `input[data-key="${id}"]`;
 
@@ -28,7 +28,7 @@ async function currentPreview(page) {
   await page.waitForSelector('.order-preview[data-preview="current"]', { timeout: 20000 });
 }
 
-test('quantities, marks, existing keys, and a preview that matches the written machine list', { skip: cannotRun() }, async () => {
+test('quantities, marks, existing keys, and a preview that matches the written machine list', { skip: cannotRun() ?? false }, async () => {
   const work = workFolder('order');
   placeProject(work);
   const app = await startTolvik('order', { work });
@@ -51,9 +51,13 @@ test('quantities, marks, existing keys, and a preview that matches the written m
     // Existing keys: only a whole number of 1 or more orders one; a blank quantity is marked too.
     const existingMarks = () => page.$$eval('.existing-table tbody tr', (rows) => rows.map((r) => r.querySelector('.qty-mark')?.textContent ?? ''));
     assert.deepEqual(await existingMarks(), ['', 'no quantity: not ordered', 'not ordered']);
+    const rowCount = (n) => page.waitForFunction((k) => document.querySelectorAll('.existing-table tbody tr').length === k, {}, n);
     await page.click('button[aria-label="Duplicate existing key 1"]');
+    await rowCount(4);
     await page.click('button[aria-label="Remove existing key 3"]'); // the blank one, now third
+    await rowCount(3);
     await page.click('#existing-add');
+    await rowCount(4);
     await setField(page, 'input[aria-label="Bitting of existing key 4"]', '33333');
     await setField(page, 'input[aria-label="Tag of existing key 4"]', 'E4');
     await page.select('select[aria-label="Keyway of existing key 4"]', 'SC1');
@@ -77,7 +81,7 @@ test('quantities, marks, existing keys, and a preview that matches the written m
     assert.ok(shown.some((r) => r[6].includes('MACS')), 'the fixture has a key that breaks MACS');
     const badRows = await page.$$eval('[aria-label="Order lines"] .vtable-row.macs-bad', (r) => r.length);
     assert.equal(badRows, shown.filter((r) => r[6] !== 'ok').length);
-    assert.deepEqual(await app.checkAccessibility(), []);
+    assert.deepEqual(await axeWithin(app, '#view'), []);
     await app.shot('order');
 
     // The machine list, written through the export dialog: the same lines in the same order.
@@ -86,6 +90,7 @@ test('quantities, marks, existing keys, and a preview that matches the written m
     assert.equal(await app.dialogTitle(), 'Cutting machine list (CSV)');
     await page.waitForSelector('#export-macs');
     const warning = await app.text('#export-macs');
+    assert.deepEqual(await axeWithin(app, '.dialog'), []);
     for (const r of shown.filter((x) => x[6] !== 'ok')) assert.ok(warning.includes(r[7]), `the warning names ${r[7]}`);
     assert.match(warning, /no MACS column/);
     app.answerDialogs(csvPath);
@@ -106,7 +111,7 @@ test('quantities, marks, existing keys, and a preview that matches the written m
   }
 });
 
-test('a locked project refuses quantity edits and says why', { skip: cannotRun() }, async () => {
+test('a locked project refuses quantity edits and says why', { skip: cannotRun() ?? false }, async () => {
   const work = workFolder('order-locked');
   placeProject(work, { ...(await import('./order_fixture.mjs')).ORDER_PROJECT, locked: true, locked_at: '05 Mar 2025' });
   const app = await startTolvik('order-locked', { work });

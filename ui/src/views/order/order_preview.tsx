@@ -36,7 +36,8 @@ export function OrderPreviewCard({ preview, current, error }: Props) {
         </p>
       )}
       {preview && (
-        <VirtualTable label="Order lines" count={lines.length} height={`${Math.min(420, 34 + 30 * Math.max(lines.length, 2))}px`}
+        <div class="order-table" style={{ height: `${34 + 30 * Math.min(Math.max(lines.length, 2), 13) + 4}px` }}>
+        <VirtualTable label="Order lines" count={lines.length}
           empty="No lines: every quantity leaves its key off the order."
           rowClass={(i) => (lines[i].macs !== 'ok' ? 'macs-bad' : '')}
           columns={[
@@ -52,6 +53,7 @@ export function OrderPreviewCard({ preview, current, error }: Props) {
               <span class="mono">{l.id}</span>,
             ];
           }} />
+        </div>
       )}
     </section>
   );

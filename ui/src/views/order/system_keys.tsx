@@ -104,7 +104,8 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
         <button type="button" id="bulk-apply" disabled={locked} onClick={applyAll}>Set</button>
         <span class="muted hint">A blank quantity orders the key once; 0 leaves it off the order.</span>
       </div>
-      <VirtualTable label="Quantity of each key" count={shown.length} height="300px" rowHeight={34}
+      <div class="order-table" style={{ height: `${34 + 34 * Math.min(Math.max(shown.length, 3), 9) + 4}px` }}>
+      <VirtualTable label="Quantity of each key" count={shown.length} rowHeight={34}
         empty={filter.trim() ? `No key matches "${filter}".` : 'This system has no keys.'}
         columns={[
           { title: 'Key', width: '6em' }, { title: 'What', width: '8em' }, { title: 'Stamp', width: '7em' },
@@ -121,6 +122,7 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
             <QtyField id={n.id} qty={qty} off={off} locked={locked} />,
           ];
         }} />
+      </div>
     </section>
   );
 }
