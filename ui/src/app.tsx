@@ -68,6 +68,7 @@ async function start(): Promise<void> {
 
   // Shown: the page is ready for tests and for the window's held commands.
   requestAnimationFrame(() => {
+    document.documentElement.dataset.readyAt = String(Date.now());
     document.documentElement.dataset.state = 'ready';
     ready = true;
     if (window.App && window.App.attach) window.App.attach({ menu, close: onClose });

@@ -58,7 +58,7 @@ export async function call<T>(op: string, args: unknown[], what: string, blockin
 }
 
 export const api = {
-  keyways: () => call<{ keyways: KeywayTable; step: number; file: string }>('keyways', [], 'Reading the keyway table'),
+  keyways: () => call<{ keyways: KeywayTable; step: number; file: string; problem?: string | null }>('keyways', [], 'Reading the keyway table'),
   getSettings: () => call<SettingsInfo>('get_settings', [], 'Reading the settings'),
   saveSettings: (s: Settings) => call<{ settings: Settings; file: string }>('save_settings', [s], 'Saving the settings'),
   setLastView: (view: string) => call<{ ok: true }>('set_last_view', [view], 'Recording the view', false),
@@ -77,7 +77,7 @@ export const api = {
   importProject: () => call<{ project: Project; path: string }>('import_project', [], 'Importing a project'),
   saveProjectCopy: (project: Project) => call<{ path: string }>('save_project_copy', [project], 'Saving a copy'),
   backup: () => call<{ path: string; projects: number }>('backup', [], 'Backing up all projects'),
-  restore: () => call<{ projects: number; keyways: KeywayTable }>('restore', [], 'Restoring from the backup'),
+  restore: () => call<{ projects: number; keyways: KeywayTable; problem?: string | null }>('restore', [], 'Restoring from the backup'),
   export: (project: Project, kind: string, opts?: Record<string, unknown>) =>
     call<{ path: string }>('export', opts === undefined ? [project, kind] : [project, kind, opts], 'Writing the print-out'),
   /** Not blocking: the preview follows the user's edits; the newest answer wins. */

@@ -1,6 +1,7 @@
 // The last design result of the open project's system. Every change of the system asks for a new
-// one after a short pause; answers come back in order, and only the answer to the newest request
-// is shown, so a stale design never replaces a newer one.
+// one at once; while one build runs, further changes wait and only the newest of them is sent when
+// it ends. An answer for a system that has changed since is dropped, so a stale design is never
+// shown (and a 100,000-key system typed at is built once per pause, not once per key).
 import { Store } from './store';
 import { api, isError, type DesignResult, type System } from '../api/api';
 import { projectStore } from './project';
@@ -13,7 +14,7 @@ export interface DesignState {
   system: System | null;
   /** The error object's text when the newest system could not be built. */
   error: string | null;
-  /** True while a newer build than the one shown is pending. */
+  /** True while the design shown is not that of the newest system. */
   building: boolean;
   /** How many designs have been shown since start (tests and figures wait on it). */
   shown: number;
@@ -21,48 +22,57 @@ export interface DesignState {
 
 export const designStore = new Store<DesignState>({ design: null, system: null, error: null, building: false, shown: 0 });
 
-const PAUSE_MS = 150;
-let asked = 0;
-let timer: number | undefined;
 let wanted: System | null = null;
+let generation = 0;      // bumped when the keyway table changes: the same system builds anew
+let running = false;
 
-async function run(system: System, ticket: number): Promise<void> {
-  const result = await api.build(system);
-  if (ticket !== asked) return; // a newer request is on its way
+function show(patch: Partial<DesignState>): void {
   const shown = designStore.get().shown + 1;
-  document.documentElement.dataset.designs = String(shown);
-  if (isError(result) || 'cancelled' in result) {
-    designStore.set({ design: null, system, error: isError(result) ? result.error : 'cancelled', building: false, shown });
-  } else {
-    designStore.set({ design: result, system, error: null, building: false, shown });
+  const root = document.documentElement;
+  root.dataset.designs = String(shown);
+  if (!root.dataset.firstDesignAt) root.dataset.firstDesignAt = String(Date.now());
+  designStore.set({ ...patch, building: false, shown });
+}
+
+async function pump(): Promise<void> {
+  if (running) return;
+  running = true;
+  try {
+    for (;;) {
+      const system = wanted;
+      const gen = generation;
+      if (!system) return;
+      const result = await api.build(system);
+      if (system !== wanted || gen !== generation) continue; // changed meanwhile: build the newest
+      if (isError(result)) show({ design: null, system, error: result.error });
+      else if ('cancelled' in result) show({ design: null, system, error: 'cancelled' });
+      else show({ design: result, system, error: null });
+      return;
+    }
+  } finally {
+    running = false;
   }
 }
 
-/** Asks for the design of `system` (null clears it). `now` skips the pause (a project just opened). */
-export function rebuild(system: System | null, now = false): void {
+/** Asks for the design of `system` (null clears it). */
+export function rebuild(system: System | null, again = false): void {
+  if (system === wanted && !again) return;
   wanted = system;
-  const ticket = ++asked;
-  window.clearTimeout(timer);
+  if (again) generation += 1;
   if (!system) {
     designStore.set({ design: null, system: null, error: null, building: false });
     return;
   }
   designStore.set({ building: true });
-  if (now) void run(system, ticket);
-  else timer = window.setTimeout(() => { void run(system, ticket); }, PAUSE_MS);
+  void pump();
 }
 
 /** Keeps the design in step with the open project and the keyway table. */
 export function followProject(): void {
   let keyways = appStore.get().keyways;
-  let lastProjectFile: unknown = undefined;
   projectStore.subscribe(() => {
     const p = projectStore.get().project;
-    const system = p ? p.system : null;
-    if (system === wanted) return;
-    const opened = !p || p.file !== lastProjectFile || designStore.get().design === null;
-    lastProjectFile = p ? p.file : undefined;
-    rebuild(system, opened);
+    rebuild(p ? p.system : null);
   });
   appStore.subscribe(() => {
     const k = appStore.get().keyways;
