@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, startTolvik, workFolder } from './harness.mjs';
-import { axeWithin, placeProject } from './order_fixture.mjs';
+import { noDialogHook, startTolvik, workFolder } from './harness.mjs';
+import { placeProject } from './order_fixture.mjs';
 
 const isZip = (file) => readFileSync(file).subarray(0, 4).equals(Buffer.from('PK\x03\x04', 'latin1'));
 const sheets = (file) => [...execFileSync('unzip', ['-p', file, 'xl/workbook.xml'], { encoding: 'utf8' })
@@ -34,7 +34,7 @@ const KINDS = [
   ['order_csv', [], (f) => assert.match(readFileSync(f, 'utf8'), /^Stamp,Keyway,Blank,Bitting,Spaces,Depths,Qty,Door,Notes\r\n/)],
 ];
 
-test('every export kind through its dialog', { skip: cannotRun() ?? false }, async () => {
+test('every export kind through its dialog', { skip: noDialogHook() }, async () => {
   const work = workFolder('exports');
   placeProject(work);
   const app = await startTolvik('exports', { work });
@@ -50,7 +50,7 @@ test('every export kind through its dialog', { skip: cannotRun() ?? false }, asy
       if (kind === 'html') {
         await page.click('#export-hide');
         assert.match(await app.text('#export-hide-note'), /still show every cylinder's pin stacks/);
-        assert.deepEqual(await axeWithin(app, '.dialog'), [], 'the export dialog passes axe-core');
+        assert.deepEqual(await app.checkAccessibility(), [], 'the export dialog passes axe-core');
         await app.shot('export-dialog');
         await page.click('#export-hide');
       }

@@ -5,8 +5,8 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, startTolvik, workFolder } from './harness.mjs';
-import { axeWithin, placeProject, parseCsv, previewRows } from './order_fixture.mjs';
+import { cannotRun, noDialogHook, startTolvik, workFolder } from './harness.mjs';
+import { ORDER_PROJECT, placeProject, parseCsv, previewRows } from './order_fixture.mjs';
 
 const qtyField = (id) => `input[data-key="${id}"]`;
 
@@ -28,7 +28,7 @@ async function currentPreview(page) {
   await page.waitForSelector('.order-preview[data-preview="current"]', { timeout: 20000 });
 }
 
-test('quantities, marks, existing keys, and a preview that matches the written machine list', { skip: cannotRun() ?? false }, async () => {
+test('quantities, marks, existing keys, and a preview that matches the written machine list', { skip: noDialogHook() }, async () => {
   const work = workFolder('order');
   placeProject(work);
   const app = await startTolvik('order', { work });
@@ -81,7 +81,7 @@ test('quantities, marks, existing keys, and a preview that matches the written m
     assert.ok(shown.some((r) => r[6].includes('MACS')), 'the fixture has a key that breaks MACS');
     const badRows = await page.$$eval('[aria-label="Order lines"] .vtable-row.macs-bad', (r) => r.length);
     assert.equal(badRows, shown.filter((r) => r[6] !== 'ok').length);
-    assert.deepEqual(await axeWithin(app, '#view'), []);
+    assert.deepEqual(await app.checkAccessibility(), []);
     await app.shot('order');
 
     // The machine list, written through the export dialog: the same lines in the same order.
@@ -90,7 +90,7 @@ test('quantities, marks, existing keys, and a preview that matches the written m
     assert.equal(await app.dialogTitle(), 'Cutting machine list (CSV)');
     await page.waitForSelector('#export-macs');
     const warning = await app.text('#export-macs');
-    assert.deepEqual(await axeWithin(app, '.dialog'), []);
+    assert.deepEqual(await app.checkAccessibility(), []);
     for (const r of shown.filter((x) => x[6] !== 'ok')) assert.ok(warning.includes(r[7]), `the warning names ${r[7]}`);
     assert.match(warning, /no MACS column/);
     app.answerDialogs(csvPath);
@@ -111,9 +111,9 @@ test('quantities, marks, existing keys, and a preview that matches the written m
   }
 });
 
-test('a locked project refuses quantity edits and says why', { skip: cannotRun() ?? false }, async () => {
+test('a locked project refuses quantity edits and says why', { skip: cannotRun() }, async () => {
   const work = workFolder('order-locked');
-  placeProject(work, { ...(await import('./order_fixture.mjs')).ORDER_PROJECT, locked: true, locked_at: '05 Mar 2025' });
+  placeProject(work, { ...ORDER_PROJECT, locked: true, locked_at: '05 Mar 2025' });
   const app = await startTolvik('order-locked', { work });
   try {
     const { page } = app;

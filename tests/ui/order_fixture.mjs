@@ -53,18 +53,3 @@ export function previewRows(page) {
   return page.$$eval('[role="table"][aria-label="Order lines"] .vtable-body [role="row"]',
     (rows) => rows.map((r) => [...r.querySelectorAll('[role="cell"]')].map((c) => c.textContent.trim())));
 }
-
-/** axe-core's serious and critical findings inside one part of the page (the view, a dialog):
- *  the frame around it is checked by the frame's own tests. The contrast of the shared primary
- *  button (white on the theme's accent) belongs to the theme catalogue and is left out here. */
-export async function axeWithin(app, selector) {
-  await app.checkAccessibility(); // loads axe-core into the page
-  return app.page.evaluate(async (s) => {
-    const r = await window.axe.run(s, { resultTypes: ['violations'] });
-    const themeButton = (n) => document.querySelector(n.target.join(' '))?.matches('button.primary');
-    return r.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => ({ ...v, nodes: v.id === 'color-contrast' ? v.nodes.filter((n) => !themeButton(n)) : v.nodes }))
-      .filter((v) => v.nodes.length > 0)
-      .map((v) => ({ id: v.id, nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')) }));
-  }, selector);
-}

@@ -37,22 +37,22 @@ export function OrderPreviewCard({ preview, current, error }: Props) {
       )}
       {preview && (
         <div class="order-table" style={{ height: `${34 + 30 * Math.min(Math.max(lines.length, 2), 13) + 4}px` }}>
-        <VirtualTable label="Order lines" count={lines.length}
-          empty="No lines: every quantity leaves its key off the order."
-          rowClass={(i) => (lines[i].macs !== 'ok' ? 'macs-bad' : '')}
-          columns={[
-            { title: 'Qty', width: '3.5em', align: 'right' }, { title: 'Key type / blank', width: 'minmax(9em, 1.4fr)' },
-            { title: 'Bitting', width: '7em' }, { title: 'Stamp', width: '7em' }, { title: 'What', width: '7.5em' },
-            { title: 'Note', width: 'minmax(6em, 1fr)' }, { title: 'MACS', width: '7em' }, { title: 'Id', width: '6em' },
-          ]}
-          row={(i) => {
-            const l = lines[i];
-            return [
-              <b>{l.qty}</b>, l.keyway, <span class="mono">{l.bitting}</span>, <span class="mono">{l.stamp}</span>, l.what, l.note,
-              l.macs === 'ok' ? 'ok' : <span class="bad-text" title="Breaks the maximum adjacent cut rule">✖ {l.macs}</span>,
-              <span class="mono">{l.id}</span>,
-            ];
-          }} />
+          <VirtualTable label="Order lines" count={lines.length}
+            empty="No lines: every quantity leaves its key off the order."
+            rowClass={(i) => (lines[i].macs !== 'ok' ? 'macs-bad' : '')}
+            columns={[
+              { title: 'Qty', width: '3.5em', align: 'right' }, { title: 'Key type / blank', width: 'minmax(9em, 1.4fr)' },
+              { title: 'Bitting', width: '7em' }, { title: 'Stamp', width: '7em' }, { title: 'What', width: '7.5em' },
+              { title: 'Note', width: 'minmax(6em, 1fr)' }, { title: 'MACS', width: '7em' }, { title: 'Id', width: '6em' },
+            ]}
+            row={(i) => {
+              const l = lines[i];
+              return [
+                <b>{l.qty}</b>, l.keyway, <span class="mono">{l.bitting}</span>, <span class="mono">{l.stamp}</span>, l.what, l.note,
+                l.macs === 'ok' ? 'ok' : <span class="bad-text" title="Breaks the maximum adjacent cut rule">✖ {l.macs}</span>,
+                <span class="mono">{l.id}</span>,
+              ];
+            }} />
         </div>
       )}
     </section>

@@ -105,23 +105,23 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
         <span class="muted hint">A blank quantity orders the key once; 0 leaves it off the order.</span>
       </div>
       <div class="order-table" style={{ height: `${34 + 34 * Math.min(Math.max(shown.length, 3), 9) + 4}px` }}>
-      <VirtualTable label="Quantity of each key" count={shown.length} rowHeight={34}
-        empty={filter.trim() ? `No key matches "${filter}".` : 'This system has no keys.'}
-        columns={[
-          { title: 'Key', width: '6em' }, { title: 'What', width: '8em' }, { title: 'Stamp', width: '7em' },
-          { title: 'Bitting', width: '8em' }, { title: 'Door', width: 'minmax(6em, 1fr)' }, { title: 'Qty', width: '15em' },
-        ]}
-        row={(i) => {
-          const n = nodes[shown[i]];
-          const lab = labels[n.id];
-          const qty = lab ? lab.qty : undefined;
-          const off = !blankQty(qty) && ordered !== null && !ordered.has(n.id);
-          return [
-            <span class="mono">{n.id}</span>, keyKind(n, design.levels), <span class="mono">{n.code || n.id}</span>,
-            <span class="mono">{n.bitting}</span>, textOf(lab?.door),
-            <QtyField id={n.id} qty={qty} off={off} locked={locked} />,
-          ];
-        }} />
+        <VirtualTable label="Quantity of each key" count={shown.length} rowHeight={34}
+          empty={filter.trim() ? `No key matches "${filter}".` : 'This system has no keys.'}
+          columns={[
+            { title: 'Key', width: '6em' }, { title: 'What', width: '8em' }, { title: 'Stamp', width: '7em' },
+            { title: 'Bitting', width: '8em' }, { title: 'Door', width: 'minmax(6em, 1fr)' }, { title: 'Qty', width: '15em' },
+          ]}
+          row={(i) => {
+            const n = nodes[shown[i]];
+            const lab = labels[n.id];
+            const qty = lab ? lab.qty : undefined;
+            const off = !blankQty(qty) && ordered !== null && !ordered.has(n.id);
+            return [
+              <span class="mono">{n.id}</span>, keyKind(n, design.levels), <span class="mono">{n.code || n.id}</span>,
+              <span class="mono">{n.bitting}</span>, textOf(lab?.door),
+              <QtyField id={n.id} qty={qty} off={off} locked={locked} />,
+            ];
+          }} />
       </div>
     </section>
   );
