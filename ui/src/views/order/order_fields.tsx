@@ -7,7 +7,7 @@ import { change } from './change';
 
 const FIELDS: Array<{ field: keyof Order; label: string; hint?: string }> = [
   { field: 'number', label: 'Order no.' },
-  { field: 'date', label: 'Date', hint: 'Empty: the day the order is printed' },
+  { field: 'date', label: 'Date', hint: 'Day of printing' },
   { field: 'supplier', label: 'Supplier' },
   { field: 'contact', label: 'Contact' },
   { field: 'needed_by', label: 'Needed by' },
