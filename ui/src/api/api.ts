@@ -4,7 +4,7 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, CancelledResult, DesignResult, ErrorResult, KeywayTable, PlanResult, Project, ProjectList,
+  Answer, CancelledResult, DesignResult, ErrorResult, KeywayTable, OrderPreview, PlanResult, Project, ProjectList,
   Saved, Settings, SettingsInfo, System,
 } from './types';
 
@@ -80,6 +80,8 @@ export const api = {
   restore: () => call<{ projects: number; keyways: KeywayTable; problem?: string | null }>('restore', [], 'Restoring from the backup'),
   export: (project: Project, kind: string, opts?: Record<string, unknown>) =>
     call<{ path: string }>('export', opts === undefined ? [project, kind] : [project, kind, opts], 'Writing the print-out'),
+  /** Not blocking: the preview follows the user's edits; the newest answer wins. */
+  orderPreview: (project: Project) => call<OrderPreview>('order_preview', [project], 'Reading the order', false),
   reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),
   saveCsv: (text: string) => call<string>('save_csv', [text], 'Saving the decoder log'),
   saveKeyways: (table: KeywayTable) => call<{ keyways: KeywayTable; file: string }>('save_keyways', [table], 'Saving the keyway table'),

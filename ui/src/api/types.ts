@@ -106,3 +106,10 @@ export interface SettingsInfo {
 }
 
 export interface Saved { file: string; modified: string; dir: string }
+
+/** One line of the key cutting order, as the back end's order-line builder makes it. */
+export interface OrderLine {
+  qty: number; keyway: string; blank: string; bitting: string; stamp: string; what: string; note: string; macs: string; id: string;
+}
+/** What order_preview answers: the order's lines, its header pairs ([label, value]) and the total quantity. */
+export interface OrderPreview { lines: OrderLine[]; header: Array<[string, string]>; total: number }
