@@ -125,7 +125,7 @@ export function AuditView() {
         {result && <Summary result={result} project={project} doors={doors} />}
         {!result && !error && <p class="muted">{running ? 'Working out which bittings turn which locks…' : 'The audit runs in a moment.'}</p>}
       </section>
-      {result && <LocksTable key={result.locks.length} result={result} doors={doors} />}
+      {result && <LocksTable result={result} doors={doors} />}
       <LostKey project={project} design={design} doors={doors} />
     </div>
   );

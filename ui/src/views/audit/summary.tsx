@@ -5,9 +5,11 @@ import { faultyKeys, listed, plural } from './words';
 
 const SHOWN = 20; // findings listed by name; the rest are counted
 
-function Finding(props: { id: string; title: string; ok: boolean; children: ComponentChildren }) {
+/** One finding; `notice` marks one that every master-key system has to some degree (not a fault). */
+function Finding(props: { id: string; title: string; ok: boolean; notice?: boolean; children: ComponentChildren }) {
+  const tone = props.ok ? 'ok' : props.notice ? 'notice' : 'bad';
   return (
-    <div id={props.id} class={props.ok ? 'finding ok' : 'finding bad'} data-ok={props.ok ? 'yes' : 'no'}>
+    <div id={props.id} class={`finding ${tone}`} data-ok={props.ok ? 'yes' : 'no'}>
       <dt><span class="mark" aria-hidden="true">{props.ok ? '✓' : '!'}</span>{props.title}</dt>
       <dd>{props.children}</dd>
     </div>
@@ -45,7 +47,7 @@ function Incidental({ result, doors }: { result: AuditResult; doors: Map<string,
   const worst = top[0];
   const named = worst.labels.map((l) => (doors.has(l) ? `${l} (${doors.get(l)})` : l));
   return (
-    <Finding id="audit-incidental" title="Incidental masters" ok={false}>
+    <Finding id="audit-incidental" title="Incidental masters" ok={false} notice>
       <p><strong class="count">{count.toLocaleString('en-US')}</strong> {count === 1 ? 'bitting that is' : 'bittings that are'} no
         key of this system {count === 1 ? 'turns' : 'turn'} two or more locks. The worst, <strong class="mono" id="audit-worst">{worst.bitting}</strong>,
         turns {plural(worst.locks, 'lock')}: {listed(named, worst.locks)}.</p>
