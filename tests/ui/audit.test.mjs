@@ -49,7 +49,7 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
 
     // The design view's line has audited this very design: the view shows that answer at once.
     await showAudit(app);
-    assert.equal(await page.$eval('#nav-audit', (b) => b.parentElement.previousElementSibling.textContent), 'Pinning');
+    assert.equal(await page.$eval('#nav-audit', (b) => b.parentElement.previousElementSibling.textContent), 'Lock chart');
     await page.waitForSelector('#audit-interchange');
     const interchange = await finding(page, 'audit-interchange');
     assert.equal(interchange.ok, 'yes');

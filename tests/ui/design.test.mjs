@@ -48,7 +48,7 @@ test('a new project designed, saved, reopened; undo and redo', { skip: cannotRun
     assert.deepEqual(await summary(page), {
       'Top master': '1', 'Masters, level 2': '2', 'Change keys': '6', Cylinders: '6', 'Entry doors': '2', 'Master wafers': '20',
     });
-    const checks = await page.$$eval('.chambers td.check', (cells) => cells.map((c) => c.textContent));
+    const checks = await page.$$eval('.chambers td.setup-check', (cells) => cells.map((c) => c.textContent));
     assert.deepEqual(checks, ['OK', 'constant', 'constant', 'constant', 'OK']);
 
     // Undo takes back the newest step (depth 6 of chamber 5), redo brings it again.

@@ -28,20 +28,20 @@ export const bridge = process.env.TOLVIK_BRIDGE_PROGRAM || join(build, 'src', 't
 export const shots = process.env.TOLVIK_UI_SHOTS || join(build, 'tests', 'ui', 'shots');
 export const NOW = '2025-03-05 14:30';
 
-/** Why the UI tests cannot run here, or null when they can (use as `test(name, { skip: cannotRun() }, ...)`). */
+/** Why the UI tests cannot run here, or false when they can (use as `test(name, { skip: cannotRun() }, ...)`). */
 export function cannotRun() {
   if (!existsSync(program)) return `the program is not built: ${program}`;
   try { execFileSync('sh', ['-c', 'command -v xvfb-run'], { stdio: 'ignore' }); } catch { return 'xvfb-run is not installed'; }
-  return null;
+  return false;
 }
 
-/** Why tests that answer native file dialogs cannot run, or null: the window must have the hook. */
+/** Why tests that answer native file dialogs cannot run, or false: the window must have the hook. */
 export function noDialogHook() {
   const why = cannotRun();
   if (why) return why;
   try {
     execFileSync('grep', ['-q', 'TOLVIK_TEST_DIALOGS', program], { stdio: 'ignore' });
-    return null;
+    return false;
   } catch { return 'this window has no test hook for native file dialogs (TOLVIK_TEST_DIALOGS)'; }
 }
 

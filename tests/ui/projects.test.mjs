@@ -85,6 +85,7 @@ test('markup and script in a project and the keyway table show as text everywher
       await new Promise((r) => setTimeout(r, 300));
       assert.deepEqual(await injected(), { pwned: null, elements: 0 }, `the ${view} view`);
     }
+    await page.click('#nav-projects');
     await app.waitText('.projects-table', /Hostile <img src=x/);
     await app.shot('hostile-projects');
     assert.deepEqual(app.errors, []);

@@ -6,6 +6,7 @@ export function MessageArea() {
   const { message } = useStore(messages);
   return (
     <div id="message" class={message ? `message ${message.kind}` : 'message'} role={message?.kind === 'error' ? 'alert' : 'status'}>
+      {!message && <span class="message-text muted">Ready.</span>}
       {message && (
         <>
           <span class="message-text">{message.text}</span>

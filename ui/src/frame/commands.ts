@@ -114,7 +114,6 @@ export async function restore(): Promise<void> {
   if (isCancelled(result)) { say('Restoring: cancelled.'); return; }
   if (isError(result)) { sayError('Restoring', result); await reloadKeyways(); void refreshList(); return; }
   appStore.set({ keyways: result.keyways });
-  await reloadKeyways();
   await refreshList();
   say(`Restored ${result.projects} project${result.projects === 1 ? '' : 's'} and the keyway table.`, 'ok');
   const file = before && typeof before.file === 'string' ? before.file : '';

@@ -8,7 +8,7 @@ import { Busy } from '../components/busy';
 import { MessageArea, NoticePanel } from '../components/message_area';
 import { VIEWS, findView } from '../views/registry';
 import { textOf } from '../state/system';
-import { projectName, save, setLocked, showView } from './commands';
+import { doRedo, doUndo, projectName, save, setLocked, showView } from './commands';
 
 function Sidebar() {
   const { view } = useStore(appStore);
@@ -31,7 +31,7 @@ function Sidebar() {
 }
 
 function Header() {
-  const { project, dirty } = useStore(projectStore);
+  const { project, dirty, undo, redo } = useStore(projectStore);
   const { design } = useStore(designStore);
   const file = project ? textOf(project.file) : '';
   document.title = project ? `${projectName(project)}${dirty ? ' *' : ''} - Tolvik` : 'Tolvik';
@@ -51,6 +51,10 @@ function Header() {
       )}
       {project && (
         <div class="header-actions">
+          <button type="button" class="plain" disabled={!undo.length || !!project.locked} onClick={doUndo}
+            title={undo.length ? `Undo: ${undo[undo.length - 1].name} (Ctrl+Z)` : 'Nothing to undo'}>Undo</button>
+          <button type="button" class="plain" disabled={!redo.length || !!project.locked} onClick={doRedo}
+            title={redo.length ? `Redo: ${redo[redo.length - 1].name} (Ctrl+Y)` : 'Nothing to redo'}>Redo</button>
           {project.locked
             ? <button type="button" onClick={() => setLocked(false)}>Unlock…</button>
             : <button type="button" onClick={() => setLocked(true)}>Lock…</button>}

@@ -45,7 +45,7 @@ export function ChamberTable({ project, design, keyways }: { project: Project; d
     <table class="grid chambers" aria-label="Chambers">
       <thead>
         <tr><th scope="col">Chamber</th><th scope="col">TMK cut</th><th scope="col">Role</th>
-          <th scope="col">Depths (in the order the keys take them)</th><th scope="col">Check</th></tr>
+          <th scope="col" title="The depths the chamber takes at its level, in the order the keys take them">Depths</th><th scope="col">Check</th></tr>
       </thead>
       <tbody>
         {Array.from({ length: pins }, (_, i) => {
@@ -76,7 +76,7 @@ export function ChamberTable({ project, design, keyways }: { project: Project; d
                   ? <span class="muted">same as the top master</span>
                   : <OptionToggles project={project} index={i} n={n} legal={design?.options[i] ?? null} />}
               </td>
-              <td class={row ? (row.ok ? 'check ok-text' : 'check bad-text') : 'check muted'}>{row ? row.msg : '…'}</td>
+              <td class={row ? (row.ok ? 'setup-check ok-text' : 'setup-check bad-text') : 'setup-check muted'}>{row ? row.msg : '…'}</td>
             </tr>
           );
         })}
