@@ -4,8 +4,8 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, CancelledResult, DesignResult, ErrorResult, KeywayTable, OrderPreview, PlanResult, Project, ProjectList,
-  Saved, Settings, SettingsInfo, System,
+  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, KeywayTable, OpensResult, OrderPreview, PlanResult,
+  Project, ProjectList, Saved, Settings, SettingsInfo, System,
 } from './types';
 
 export * from './types';
@@ -85,6 +85,8 @@ export const api = {
   reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),
   saveCsv: (text: string) => call<string>('save_csv', [text], 'Saving the decoder log'),
   saveKeyways: (table: KeywayTable) => call<{ keyways: KeywayTable; file: string }>('save_keyways', [table], 'Saving the keyway table'),
+  audit: (project: Project) => call<AuditResult>('audit', [project], 'Auditing the key system', false),
+  opens: (project: Project, bitting: string) => call<OpensResult>('opens', [project, bitting], 'Finding the locks a key turns', false),
   resetKeyways: () => call<{ keyways: KeywayTable }>('reset_keyways', [], 'Resetting the keyway table'),
 };
 
