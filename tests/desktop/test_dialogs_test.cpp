@@ -46,9 +46,9 @@ TEST(TestDialogs, AnswersLineByLineAndLogsEachDialog) {
     const QList<QByteArray> lines = read_all(answers + ".log").split('\n');
     ASSERT_EQ(lines.size(), 6) << read_all(answers + ".log").toStdString();
     EXPECT_EQ(lines[0].toStdString(),
-              R"({"save":false,"name":"n.json","types":["Key project (*.json)"],"directory":"/d","answer":"/tmp/a b.json"})");
+              R"j({"save":false,"name":"n.json","types":["Key project (*.json)"],"directory":"/d","answer":"/tmp/a b.json"})j");
     EXPECT_EQ(lines[1].toStdString(),
-              R"({"save":true,"name":"n.json","types":["Key project (*.json)"],"directory":"/d","answer":null})");
+              R"j({"save":true,"name":"n.json","types":["Key project (*.json)"],"directory":"/d","answer":null})j");
     EXPECT_EQ(lines[4].toStdString(), R"({"box":"critical","title":"Tolvik","text":"It broke.","answer":"OK"})");
     EXPECT_EQ(lines[5], QByteArray());
 

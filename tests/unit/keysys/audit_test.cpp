@@ -216,17 +216,18 @@ Json random_system(std::mt19937& rng) {
     system["macs"] = 20;
     system["levels"] = levels;
     system["coding"] = Json::object({{"enabled", false}});
+    // Every other system lets an option equal the TMK's cut, so that keys are cut alike and
+    // cross into each other's locks.
+    const bool alike = pick(0, 1) == 1;
     Json tmk = Json::array(), chambers = Json::array();
     for (int ch = 0; ch < pins; ++ch) {
         const int cut = pick(0, dmax);
         tmk.push_back(cut);
-        // Distinct options, none the TMK's cut, so no two keys are cut alike; neighbours allowed,
-        // so that keys cross into each other's locks.
         std::vector<int> opts;
         const int wanted = pick(1, 3);
         for (int tries = 0; tries < 20 && static_cast<int>(opts.size()) < wanted; ++tries) {
             int o = pick(0, dmax);
-            if (o != cut && std::find(opts.begin(), opts.end(), o) == opts.end()) opts.push_back(o);
+            if ((alike || o != cut) && std::find(opts.begin(), opts.end(), o) == opts.end()) opts.push_back(o);
         }
         chambers.push_back(Json::object({{"role", pick(1, levels)}, {"opts", opts}}));
     }
@@ -239,7 +240,7 @@ Json random_system(std::mt19937& rng) {
 
 TEST(Audit, AgreesWithAPlainReadingOnRandomSystems) {
     std::mt19937 rng(20250305);
-    int checked = 0;
+    int checked = 0, crossed = 0;
     for (int round = 0; round < 300; ++round) {
         const Json system = random_system(rng);
         SCOPED_TRACE(system.dump());
@@ -268,32 +269,36 @@ TEST(Audit, AgreesWithAPlainReadingOnRandomSystems) {
             }
         }
 
-        std::map<Cuts, int> key_of;
-        for (size_t i = 0; i < gen.nodes.size(); ++i) key_of.emplace(gen.nodes[i].cuts, static_cast<int>(i));
-        ASSERT_EQ(key_of.size(), gen.nodes.size()) << "the generator should make distinct keys";
+        std::map<Cuts, std::vector<int>> keys_cut;  // every key with those cuts, in node order
+        for (size_t i = 0; i < gen.nodes.size(); ++i) keys_cut[gen.nodes[i].cuts].push_back(static_cast<int>(i));
+        const bool distinct = keys_cut.size() == gen.nodes.size();
         std::map<Cuts, std::vector<size_t>> incidental_locks;
         long long interchange = 0;
         for (size_t l = 0; l < locks.size(); ++l) {
             const ks::LockAudit& got = a.audit.locks[l];
             EXPECT_EQ(got.label, locks[l]->label);
             EXPECT_EQ(got.operating, locks[l]->phantom);
-            long long keys = 0;
+            long long keys = 0, key_bittings = 0;
             unsigned long long incidental = 0;
             std::vector<int> unplanned;
             for (const Cuts& b : product(*locks[l])) {
-                auto k = key_of.find(b);
-                if (k == key_of.end()) {
+                auto k = keys_cut.find(b);
+                if (k == keys_cut.end()) {
                     ++incidental;
                     incidental_locks[b].push_back(l);
                     continue;
                 }
-                ++keys;
-                if (!designed[l].count(k->second)) unplanned.push_back(k->second);
+                ++key_bittings;
+                for (int node : k->second) {
+                    ++keys;
+                    if (!designed[l].count(node)) unplanned.push_back(node);
+                }
             }
             std::sort(unplanned.begin(), unplanned.end());
             EXPECT_EQ(got.keys, keys);
             EXPECT_EQ(got.incidental, incidental);
-            EXPECT_EQ(got.keys + static_cast<long long>(got.incidental), static_cast<long long>(got.operating));
+            EXPECT_EQ(key_bittings + static_cast<long long>(got.incidental), static_cast<long long>(got.operating));
+            if (distinct) EXPECT_EQ(got.keys + static_cast<long long>(got.incidental), static_cast<long long>(got.operating));
             EXPECT_EQ(got.unplanned, unplanned) << got.label;
             interchange += static_cast<long long>(unplanned.size());
         }
@@ -330,8 +335,8 @@ TEST(Audit, AgreesWithAPlainReadingOnRandomSystems) {
         }
         for (const Cuts& c : tries) {
             ks::Opening o = ks::opens(gen, a.rooms, a.doors, c);
-            auto k = key_of.find(c);
-            EXPECT_EQ(o.key, k == key_of.end() ? -1 : k->second);
+            auto k = keys_cut.find(c);
+            EXPECT_EQ(o.key, k == keys_cut.end() ? -1 : k->second.front());
             std::vector<size_t> want, got, undesigned;
             for (size_t l = 0; l < locks.size(); ++l)
                 if (in_product(*locks[l], c)) want.push_back(l);
@@ -368,6 +373,9 @@ TEST(Audit, AgreesWithAPlainReadingOnRandomSystems) {
             EXPECT_EQ(a.audit.cut_down[i].to, cut[i].to);
         }
         checked += !a.audit.locks.empty();
+        crossed += a.audit.interchange > 0;
     }
+    // The random systems reach the paths that matter: locks to audit, and keys crossing over.
     EXPECT_GT(checked, 200);
+    EXPECT_GT(crossed, 30);
 }
