@@ -302,6 +302,7 @@ Keyway keyway_spec(const Json& system) {
         const Json* v = core::member(system, field);
         if (v && !v->is_null()) r[field] = core::to_int(*v, std::string("the custom keyway's ") + field);
     }
+    check_pins_range(r["pins"].get<long long>(), "the custom keyway");
     check_depth_range(r["dmin"].get<long long>(), r["dmax"].get<long long>(), "the custom keyway");
     return typed(std::move(r));
 }
