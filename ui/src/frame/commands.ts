@@ -9,6 +9,7 @@ import { newProject, textOf } from '../state/system';
 import { askConfirm, askSave } from '../components/dialogs';
 import { findView } from '../views/registry';
 import { showAppColours } from './app_colours';
+import { openExport } from '../components/export_dialog';
 
 export function projectName(p: Project | null): string {
   const name = p ? textOf(p.name).trim() : '';
@@ -221,7 +222,7 @@ export async function saveSettings(settings: Settings): Promise<boolean> {
 
 /** Every menu command the window sends. */
 export async function runMenu(cmd: string): Promise<void> {
-  if (cmd.startsWith('x:')) return exportKind(cmd.slice(2));
+  if (cmd.startsWith('x:')) return openExport(cmd.slice(2));
   switch (cmd) {
     case 'new': return createProject();
     case 'open': return importProject();
