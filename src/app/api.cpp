@@ -9,10 +9,12 @@
 #include <sys/mman.h>
 #endif
 
+#include "app/audit_ops.h"
 #include "app/backup.h"
 #include "app/decoder_log.h"
 #include "app/exports.h"
 #include "app/guard.h"
+#include "app/order_preview.h"
 #include "app/paths.h"
 #include "app/projects.h"
 #include "app/settings.h"
@@ -40,6 +42,8 @@ Json keyways_op() {
     result["keyways"] = keysys::KEYWAYS();
     result["step"] = keysys::STEP;
     result["file"] = core::path_text(keyways_path());
+    // Why the built-in table is in use, or which entries were skipped; empty when all was well.
+    result["problem"] = keysys::keyways_problem();
     return result;
 }
 
@@ -208,6 +212,9 @@ const Operation OPERATIONS[] = {
     {"restore", 0, 0, "", [](Platform& p, const Json&) { return text(restore(p)); }},
     {"export", 2, 3, "project, kind, opts", [](Platform& p, const Json& a) { return text(export_file(p, a)); }},
     {"reveal", 0, 1, "path", [](Platform& p, const Json& a) { return text(reveal(p, a)); }},
+    {"audit", 1, 1, "project", [](Platform&, const Json& a) { return audit_project(a[0]); }},
+    {"opens", 2, 2, "project, bitting", [](Platform&, const Json& a) { return text(bitting_opens(a[0], a[1])); }},
+    {"order_preview", 1, 1, "project", [](Platform&, const Json& a) { return text(order_preview(a[0])); }},
 };
 
 void check_count(const Operation& op, const Json& args) {

@@ -1,8 +1,6 @@
 #pragma once
-// The object that the page's scripts reach through Qt WebChannel. JSON crosses as text both ways
-// (one text in, one out), so member order and large whole numbers arrive as they were sent.
-#include <QObject>
-#include <QString>
+// The operations the page calls, answered as JSON text. JSON crosses as text both ways, so member
+// order and large whole numbers arrive as they were sent. Runs on the window's worker thread.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -13,28 +11,36 @@ class Api;
 
 namespace tolvik::shell {
 
-// Chromium ends a process that sends one message over its limit (128 MiB or more), and an answer
-// crosses to the page as one message: a larger answer becomes an error object instead.
-inline constexpr size_t kMaxAnswerBytes = size_t{96} << 20;
+// How large an answer the page may be sent. Answers stream to the page through its scheme, so no
+// message limit applies; what bounds them is the page's own engine, which parses an answer from
+// one string of at most 2^29 - 24 characters, and the page's memory, about 5 bytes for each byte
+// of a design it holds.
+inline constexpr size_t kMaxAnswerBytes = size_t{400} << 20;
 
-class Bridge : public QObject {
-    Q_OBJECT
+// The most bytes one key of a design takes in `build`'s answer, measured on keyways of up to
+// seven pins with stamp codes and long ids, with a margin: the pre-check refuses a build whose
+// key count times this exceeds the answer limit, before any key is made.
+inline constexpr size_t kMaxBytesPerKey = 1000;
+
+class Bridge {
 public:
+    struct Answer {
+        std::string body;  // the operation's JSON value, or {"uncaught": "<kind>: <message>"}
+        bool uncaught = false;
+    };
+
     // `trusted` tells whether the page now shown is Tolvik's own; calls from any other are refused.
-    Bridge(app::Api& api, std::function<bool()> trusted, QObject* parent, size_t max_answer = kMaxAnswerBytes);
+    Bridge(app::Api& api, std::function<bool()> trusted, size_t max_answer = kMaxAnswerBytes,
+           size_t bytes_per_key = kMaxBytesPerKey);
 
     // Runs operation `op` with `args`, the JSON text of the list of positional arguments.
-    // Answers {"result": <value>} or, for a failure no guard caught, {"uncaught": "<kind>: <message>"}.
-    Q_INVOKABLE QString call(const QString& op, const QString& args);
-
-    // The same, on standard C++ types (the channel's slot is a thin wrapper around it).
-    std::string answer(const std::string& op, const std::string& args);
+    Answer answer(const std::string& op, const std::string& args);
 
 private:
     app::Api& api_;
     std::function<bool()> trusted_;
     size_t max_answer_;
-    bool busy_ = false;
+    size_t bytes_per_key_;
 };
 
 }  // namespace tolvik::shell

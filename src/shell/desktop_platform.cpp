@@ -1,14 +1,18 @@
 #include "desktop_platform.h"
 
 #include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QUrl>
+#include <functional>
 
 #include "core/files.h"
 #include "main_window.h"
 #include "app/paths.h"
+#include "test_dialogs.h"
 
 namespace tolvik::shell {
 
@@ -21,11 +25,35 @@ QString suffix_of(const QString& filter) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// Dialogs and the desktop's services belong to the GUI thread: an operation on the worker asks it
+// and waits for the answer.
+bool on_gui_thread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+void run_on_gui(const std::function<void()>& work) {
+    if (on_gui_thread())
+        work();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
+}
+
 }  // namespace
 
 std::optional<std::string> DesktopPlatform::pick(bool save, const std::string& name,
                                                  const std::vector<std::string>& types,
                                                  const std::string& directory) {
+    std::optional<std::string> chosen;
+    run_on_gui([&] { chosen = pick_here(save, name, types, directory); });
+    return chosen;
+}
+
+std::optional<std::string> DesktopPlatform::pick_here(bool save, const std::string& name,
+                                                      const std::vector<std::string>& types,
+                                                      const std::string& directory) {
+    // After the window has gone (an operation finishing at exit) there is no one to ask.
+    if (!window_) return std::nullopt;
+    // Every dialog of the program opens in the data folder unless told otherwise.
+    const std::string start = directory.empty() ? core::path_text(app::data_dir()) : directory;
+    if (const TestDialogs* test = TestDialogs::active()) return test->pick(save, name, types, start);
     QFileDialog dialog(window_, save ? QStringLiteral("Save") : QStringLiteral("Open"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -35,8 +63,7 @@ std::optional<std::string> DesktopPlatform::pick(bool save, const std::string& n
         dialog.setNameFilters(filters);
         if (save) dialog.setDefaultSuffix(suffix_of(filters.front()));
     }
-    // Every dialog of the program opens in the data folder unless told otherwise.
-    dialog.setDirectory(QString::fromStdString(directory.empty() ? core::path_text(app::data_dir()) : directory));
+    dialog.setDirectory(QString::fromStdString(start));
     if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
 
     if (window_ && window_->smoke_active()) window_->smoke_dialog(dialog);
@@ -47,15 +74,21 @@ std::optional<std::string> DesktopPlatform::pick(bool save, const std::string& n
 }
 
 bool DesktopPlatform::open_path(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    bool opened = false;
+    run_on_gui([&] { opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))); });
+    return opened;
 }
 
 void DesktopPlatform::run_script(const std::string& script) {
-    if (window_) window_->run_script(QString::fromStdString(script));
+    run_on_gui([&] {
+        if (window_) window_->run_script(QString::fromStdString(script));
+    });
 }
 
 void DesktopPlatform::close_window() {
-    if (window_) window_->close();
+    run_on_gui([&] {
+        if (window_) window_->close();
+    });
 }
 
 }  // namespace tolvik::shell

@@ -1,6 +1,7 @@
 #pragma once
 // What the desktop gives the bridge operations: native file dialogs on the window, the desktop's
-// own way of opening a file or folder, scripts run in the page, and closing the window.
+// own way of opening a file or folder, scripts run in the page, and closing the window. Each may
+// be called from the operations' worker thread: it runs on the GUI thread, which the caller awaits.
 #include "app/platform.h"
 
 namespace tolvik::shell {
@@ -19,6 +20,9 @@ public:
     void close_window() override;
 
 private:
+    std::optional<std::string> pick_here(bool save, const std::string& name, const std::vector<std::string>& types,
+                                         const std::string& directory);
+
     MainWindow* window_ = nullptr;
 };
 

@@ -25,6 +25,7 @@
 #include "core/files.h"
 #include "desktop_platform.h"
 #include "main_window.h"
+#include "page_scheme.h"
 #include "smoke_hook.h"
 
 namespace {
@@ -73,6 +74,16 @@ bool display_missing() {
 #endif
 }
 
+// The web engine's switches the window needs, added to any the user gave: the page's file system
+// access (showSaveFilePicker and the like, which would let a script write any file the user
+// picks) does not exist.
+void add_engine_switches() {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.isEmpty()) flags += ' ';
+    flags += "--disable-blink-features=FileSystemAccessLocal,FileSystemAccess";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -98,6 +109,8 @@ int main(int argc, char* argv[]) {
     }
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    shell::register_page_scheme();
+    add_engine_switches();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(app::APP_NAME));
     QApplication::setDesktopFileName(QStringLiteral("tolvik"));

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,9 @@ class Platform;
 
 namespace tolvik::shell {
 
+class Bridge;
+class Calls;
+class PagePrinter;
 class WebPage;
 
 class MainWindow : public QMainWindow {
@@ -40,21 +45,41 @@ public:
     bool smoke_active() const { return smoke_.has_value(); }
     void smoke_dialog(QDialog& dialog);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build_menu_bar();
     void show_context_menu(const QPoint& at);
     void on_console(int level, const QString& text);
     void run_next_smoke_step();
     void on_page_died();
+    void on_attached();
+    // The page went (a new load, its process ended): not attached, its calls forgotten.
+    void page_gone();
+    // Gives a link the user followed to the system's browser or mail program.
+    void hand_over(const QUrl& url);
+    void smoke_say(const QString& text);
+    QString page_memory() const;
     QAction* find_action(const QString& label) const;
     // The menu bar as shown, in the form of tolvik-bridge --menu (for the smoke test).
     std::string menu_bar_json() const;
 
     UiFolder ui_;
     app::Platform& platform_;
+    std::unique_ptr<Bridge> bridge_;
+    Calls* calls_ = nullptr;
+    std::atomic<bool> trusted_{false};  // the page shown is Tolvik's own; read on the worker
+    bool attached_ = false;             // the page has called App.attach
+    bool may_close_ = false;            // the page has called window.close()
+    QStringList held_scripts_;          // menu commands waiting for the page to attach
+    QElapsedTimer last_input_;          // since the user's last mouse or key input in the page
     QWebEngineProfile* profile_ = nullptr;
     WebPage* page_ = nullptr;
     QWebEngineView* view_ = nullptr;
+    PagePrinter* printer_ = nullptr;
+    bool close_after_print_ = false;    // closing waits for the print being made
     QElapsedTimer since_reload_;
     std::optional<SmokeHook> smoke_;
     QStringList smoke_steps_;

@@ -6,7 +6,11 @@
 //   as shown goes there as one line "smoke-hook: menu bar <JSON>";
 // - a console line "tolvik-smoke: menu <label>" chooses that item of the menu bar, and
 //   "tolvik-smoke: screenshot" saves a picture of the window to the file named by
-//   TOLVIK_SMOKE_SHOT (when set); these run in order, a moment apart, so the window can paint;
+//   TOLVIK_SMOKE_SHOT (when set), "tolvik-smoke: click <x> <y>" clicks the page there as the user
+//   would, "tolvik-smoke: memory <label>" prints the page process's memory and "tolvik-smoke: say
+//   <text>" prints the text; these run in order, a moment apart, so the window can paint;
+// - links the user follows are printed ("smoke-hook: hand over <url>") rather than opened, and
+//   closing the window, when it asks the page, says so;
 // - every file dialog is cancelled once it has been shown (its picture goes beside the window's,
 //   with "-dialog" before the extension).
 #include <QString>

@@ -41,4 +41,12 @@ bool UiFolder::contains(const QUrl& url) const {
     return path.startsWith(prefix, kPathCase);
 }
 
+QString UiFolder::file_of(const QString& path) const {
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)) || path.contains(QLatin1Char('\\')))
+        return {};
+    const QString file = root_ + path;
+    if (!contains(QUrl::fromLocalFile(file))) return {};
+    return real_path(file);
+}
+
 }  // namespace tolvik::shell

@@ -17,6 +17,9 @@ public:
     // True for a file: URL that names the folder or something inside it, after "." and ".."
     // are resolved and symbolic links followed. Any other scheme gives false.
     bool contains(const QUrl& url) const;
+    // The file that `path` ("/js/app.js", as a URL's decoded path) names inside the folder, or
+    // an empty text when it names nothing inside it.
+    QString file_of(const QString& path) const;
 
 private:
     QString root_;

@@ -1,35 +1,32 @@
 #pragma once
-// The web page of the window and the rules it keeps: it stays inside the ui folder, loads nothing
-// from outside it, and hands links to the web to the system browser.
+// The web page of the window and the rules it keeps: it stays on its own scheme (the ui folder),
+// loads nothing from elsewhere, hands links the user follows to the system, and opens no file
+// pickers of its own.
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
 #include <functional>
 
-#include "ui_folder.h"
-
 namespace tolvik::shell {
 
-// Blocks every request of the page but those for files inside the ui folder and inline data.
+// Blocks every request of the page but those to its own scheme and inline data.
 class LocalOnly : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    LocalOnly(const UiFolder& ui, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), ui_(ui) {}
+    explicit LocalOnly(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
-
-private:
-    const UiFolder& ui_;
 };
-
-// True for a URL that the system browser or mail program should get when the user follows it.
-bool is_web_link(const QUrl& url);
 
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    WebPage(QWebEngineProfile* profile, const UiFolder& ui, QObject* parent);
+    WebPage(QWebEngineProfile* profile, QObject* parent);
 
     // Receives the page's console lines (level, text); none when unset.
     void set_console(std::function<void(int, const QString&)> console) { console_ = std::move(console); }
+    // Tells whether the user has just clicked or typed in the page; links are handed over only then.
+    void set_user_acted(std::function<bool()> acted) { user_acted_ = std::move(acted); }
+    // Receives the links to hand to the system.
+    void set_hand_over(std::function<void(const QUrl&)> hand_over) { hand_over_ = std::move(hand_over); }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
@@ -41,10 +38,17 @@ protected:
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& value,
                           QString* result) override;
+    // The page's own file pickers (file inputs, the file system access API) choose nothing: the
+    // program's files go through the bridge's native dialogs.
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                            const QStringList& accepted_types) override;
 
 private:
-    const UiFolder& ui_;
+    void follow(const QUrl& url);
+
     std::function<void(int, const QString&)> console_;
+    std::function<bool()> user_acted_;
+    std::function<void(const QUrl&)> hand_over_;
 };
 
 }  // namespace tolvik::shell

@@ -1,6 +1,8 @@
-// The window's bridge object, without a window: who may call, and answers the page can take.
+// The window's bridge, without a window: who may call, answers the page can take, the pre-check
+// that refuses a design too large before any key is made, and the links handed to the system.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "app/api.h"
@@ -8,15 +10,29 @@
 #include "app/paths.h"
 #include "core/json.h"
 #include "shell/bridge.h"
+#include "shell/links.h"
 
 namespace {
 
 using tolvik::core::Json;
+using tolvik::shell::Bridge;
 
-std::string sample_args() {
+std::string args_of(const Json& system) {
     Json args = Json::array();
-    args.push_back(tolvik::app::SAMPLE()["system"]);
+    args.push_back(system);
     return tolvik::core::dump_compact(args);
+}
+
+std::string sample_args() { return args_of(tolvik::app::SAMPLE()["system"]); }
+
+// The sample with every chamber progressing over ten depths at levels 2..5: 111,101 keys.
+Json large_system() {
+    Json system = tolvik::app::SAMPLE()["system"];
+    system["levels"] = 5;
+    Json ten = Json::array();
+    for (int d = 0; d < 10; ++d) ten.push_back(d);
+    for (int i = 0; i < 5; ++i) system["chambers"][i] = Json{{"role", 2 + i % 4}, {"opts", ten}};
+    return system;
 }
 
 }  // namespace
@@ -26,22 +42,80 @@ TEST(Bridge, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
     tolvik::app::Api api(platform);
     bool trusted = true;
 
-    tolvik::shell::Bridge bridge(api, [&] { return trusted; }, nullptr);
-    Json answer = Json::parse(bridge.answer("build", sample_args()));
-    EXPECT_EQ(answer["result"]["nodes"].size(), 41u);
+    Bridge bridge(api, [&] { return trusted; });
+    Bridge::Answer answer = bridge.answer("build", sample_args());
+    EXPECT_FALSE(answer.uncaught);
+    EXPECT_EQ(Json::parse(answer.body)["nodes"].size(), 41u);
 
-    // A design too large to cross to the page is an error object, not a crashed window.
-    tolvik::shell::Bridge small(api, [&] { return trusted; }, nullptr, 1000);
-    answer = Json::parse(small.answer("build", sample_args()));
-    const std::string error = answer["result"]["error"];
+    // An answer over the limit that the key count let through is still an error object.
+    Bridge small(api, [&] { return trusted; }, 1000, 1);
+    answer = small.answer("build", sample_args());
+    const std::string error = Json::parse(answer.body)["error"];
     EXPECT_EQ(error.rfind("LimitError: the answer of build is 1 MB, more than the window can take (1 MB)", 0), 0u)
         << error;
 
+    // A failure no guard catches is marked as such.
+    answer = bridge.answer("save_csv", "[42]");
+    EXPECT_TRUE(answer.uncaught);
+    EXPECT_EQ(Json::parse(answer.body)["uncaught"].get<std::string>().rfind("TypeError: ", 0), 0u) << answer.body;
+
     // Arguments nested without bound are refused before anything copies them.
-    answer = Json::parse(bridge.answer("build", std::string(100000, '[') + std::string(100000, ']')));
-    EXPECT_EQ(answer["uncaught"], "ValueError: the arguments of build is nested more than 256 levels deep");
+    answer = bridge.answer("build", std::string(100000, '[') + std::string(100000, ']'));
+    EXPECT_EQ(Json::parse(answer.body)["uncaught"], "ValueError: the arguments of build is nested more than 256 levels deep");
 
     trusted = false;
-    answer = Json::parse(bridge.answer("build", sample_args()));
-    EXPECT_EQ(answer["uncaught"], "PermissionError: only Tolvik's own page may use the bridge");
+    answer = bridge.answer("build", sample_args());
+    EXPECT_EQ(Json::parse(answer.body)["uncaught"], "PermissionError: only Tolvik's own page may use the bridge");
+}
+
+TEST(Bridge, RefusesABuildTooLargeFromItsKeyCountBeforeMakingKeys) {
+    tolvik::app::HeadlessPlatform platform;
+    tolvik::app::Api api(platform);
+    // A limit of 100,000 keys (100 MB at 1,000 bytes a key) against a system of 111,101 keys.
+    Bridge bridge(api, [] { return true; }, size_t{100} * 1000 * 1000, 1000);
+    Bridge::Answer answer = bridge.answer("build", args_of(large_system()));
+    EXPECT_FALSE(answer.uncaught);
+    EXPECT_EQ(Json::parse(answer.body),
+              Json::parse(R"({"error": "LimitError: this system would make 111101 keys, more than the window can )"
+                          R"(show (100000 keys); make the system smaller"})"));
+
+    // A system far beyond even the engine's own limit is refused the same way, at once.
+    Json huge = large_system();
+    for (int i = 0; i < 5; ++i)
+        for (int d = 10; d < 100; ++d) huge["chambers"][i]["opts"].push_back(d);
+    answer = bridge.answer("build", args_of(huge));
+    EXPECT_NE(Json::parse(answer.body)["error"].get<std::string>().find("would make 10101010001 keys"),
+              std::string::npos)
+        << answer.body;
+
+    // A malformed system is left to build, which says what is wrong with it.
+    answer = bridge.answer("build", R"([{"levels": 3}])");
+    EXPECT_EQ(Json::parse(answer.body)["error"].get<std::string>().find("LimitError"), std::string::npos);
+}
+
+TEST(Links, OnlyWebAndMailAddressesAreHandedOverAndMailWithoutItsQuery) {
+    struct Case {
+        const char* url;
+        const char* handed;  // nullptr: not handed over
+    };
+    const Case cases[] = {
+        {"https://example.com/a?b=1#c", "https://example.com/a?b=1#c"},
+        {"http://example.com/", "http://example.com/"},
+        {"mailto:shop@example.com", "mailto:shop@example.com"},
+        {"mailto:shop@example.com?subject=x&attach=/etc/passwd", "mailto:shop@example.com"},
+        {"mailto:shop@example.com#x", "mailto:shop@example.com"},
+        {"mailto:?body=hello", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"tolvik://app/index.html", nullptr},
+        {"ftp://example.com/", nullptr},
+        {"https:///no-host", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QUrl> handed = tolvik::shell::link_to_hand_over(QUrl(QString::fromLatin1(c.url)));
+        if (c.handed)
+            EXPECT_EQ(handed ? handed->toString().toStdString() : "<none>", c.handed) << c.url;
+        else
+            EXPECT_FALSE(handed.has_value()) << c.url << " -> " << handed->toString().toStdString();
+    }
 }

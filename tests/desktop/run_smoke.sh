@@ -36,11 +36,32 @@ fail() {
 
 # One round through the window: run_window <program> <name>; the environment chooses the data.
 run_window() {
-  local status=0 log=$out/$2
-  TOLVIK_SMOKE_TEST=$here/smoke.js TOLVIK_SMOKE_SHOT=$out/$2.png \
-    xvfb-run -a -s "-screen 0 1600x1000x24" "$1" >"$log-stdout.txt" 2>"$log-stderr.txt" || status=$?
+  local status=0 log=$out/$2 pid port
+  # The page is reachable over the DevTools protocol, as the UI tests reach it.
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$port TOLVIK_SMOKE_TEST=$here/smoke.js TOLVIK_SMOKE_SHOT=$out/$2.png \
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$1" >"$log-stdout.txt" 2>"$log-stderr.txt" &
+  pid=$!
+  for _ in $(seq 100); do
+    python3 -c 'import sys, urllib.request; sys.stdout.write(urllib.request.urlopen(sys.argv[1], timeout=2).read().decode())' \
+      "http://127.0.0.1:$port/json/list" >"$log-devtools.json" 2>/dev/null &&
+      grep -q '"url": *"tolvik://app/index.html"' "$log-devtools.json" && break
+    sleep 0.2
+  done
+  wait "$pid" || status=$?
   cat "$log-stdout.txt"
+  grep -q '"url": *"tolvik://app/index.html"' "$log-devtools.json" ||
+    fail "$2: the DevTools list did not show the page (see $log-devtools.json)"
   [ "$status" -eq 0 ] || fail "$2: the program ended with status $status (standard error: $log-stderr.txt)"
+  # Closing asks the page that has attached; the page's window.close() ends the program (status 0).
+  grep -q '^smoke-hook: close asked the page$' "$log-stdout.txt" || fail "$2: closing did not ask the page"
+  # Links made by script are not handed to the system; the one the user clicked is, without its query.
+  sed '/^smoke-hook: say script links done$/q' "$log-stdout.txt" | grep '^smoke-hook: hand over' &&
+    fail "$2: a link made by script was handed to the system"
+  grep -qx 'smoke-hook: hand over mailto:smoke@example.invalid' "$log-stdout.txt" ||
+    fail "$2: the link the user clicked was not handed over"
+  grep '^smoke-hook: hand over' "$log-stdout.txt" | grep -vqx 'smoke-hook: hand over mailto:smoke@example.invalid' &&
+    fail "$2: a link was handed over with more than the mail address"
   grep -q '^console: smoke: passed$' "$log-stdout.txt" || fail "$2: the page's checks did not all pass"
   grep -q '^smoke-hook: dialog "Open" shown' "$log-stdout.txt" || fail "$2: no open dialog was shown"
   grep -q '^smoke-hook: menu About chosen$' "$log-stdout.txt" || fail "$2: the About item was not chosen"

@@ -28,14 +28,123 @@
     throw new Error('the page never showed ' + what);
   }
 
+  // A menu command given before the page has attached is held, then delivered once it attaches.
+  const early = document.documentElement.dataset.state !== 'ready';
+  if (early) App.menu('smoke-early');
+
+  // The sample system with every chamber progressing over ten depths at levels 2 to 5:
+  // 111,101 keys; `depths` options a chamber instead makes it as large as wanted.
+  function large_system(depths) {
+    const opts = [];
+    for (let d = 0; d < depths; d += 1) opts.push(d % 10);
+    const chambers = [];
+    for (let i = 0; i < 5; i += 1) chambers.push({ role: 2 + (i % 4), opts: opts.slice() });
+    return { keyway: 'SC1', levels: 5, tmk: [2, 4, 1, 3, 0], chambers: chambers,
+      coding: { enabled: true, building: '1', sep: '', tmk_code: '' } };
+  }
+
+  // Resolves true when a script URL loads.
+  function script_loads(src) {
+    return new Promise((resolve) => {
+      const script = document.createElement('script');
+      script.onload = () => resolve(true);
+      script.onerror = () => resolve(false);
+      script.src = src;
+      document.head.appendChild(script);
+    });
+  }
+
+  async function transport() {
+    check('the page is served from the window\'s own scheme', location.href === 'tolvik://app/index.html',
+      location.href);
+    if (early) {
+      await until(() => document.documentElement.dataset.lastMenu !== undefined, 'the held command');
+      check('a command given before the page attached is delivered after it',
+        document.documentElement.dataset.lastMenu === 'smoke-early', document.documentElement.dataset.lastMenu);
+    } else {
+      say('ok (not run) the page attached before this script ran');
+    }
+
+    // Each call answered with its own result, in the order made, whatever the others do.
+    const calls = [
+      ['keyways', [], (r) => r.step === 2],
+      ['build', [{}], (r) => /^\w+Error: /.test(r.error)],
+      ['get_settings', [], (r) => typeof r.data_dir === 'string'],
+      ['no_such_operation', [], null],
+      ['list_projects', [], (r) => Array.isArray(r.projects)],
+      ['set_last_view', [], (r) => typeof r.error === 'string'],
+    ];
+    const order = [];
+    const answers = await Promise.all(calls.map(([op, args], i) =>
+      Api.call(op, args).then((r) => { order.push(i); return r; }, (e) => { order.push(i); return e; })));
+    calls.forEach(([op, , ok], i) => {
+      const answer = answers[i];
+      check('answer ' + i + ' (' + op + ')', ok ? !(answer instanceof Error) && ok(answer)
+        : answer instanceof Error && /^\w+: /.test(answer.message), text(answer instanceof Error ? answer.message : answer));
+    });
+    check('answers come in the order of the calls', order.join() === '0,1,2,3,4,5', order.join());
+
+    // A large answer arrives whole.
+    let started = performance.now();
+    const large = await Api.build(large_system(10));
+    const nodes = large && large.nodes;
+    check('a large answer arrives whole', Array.isArray(nodes) && nodes.length === 111101 &&
+      typeof nodes[nodes.length - 1].bitting === 'string' && Array.isArray(large.pinning) &&
+      large.pinning.length > 0 && typeof large.kit === 'object',
+      large && large.error);
+    say('info: build of 111,101 keys took ' + Math.round(performance.now() - started) + ' ms to the parsed object');
+
+    // A build too large for the window is refused from its key count, before any key is made.
+    started = performance.now();
+    const refused = await Api.build(large_system(100));
+    check('a build too large for the window is refused from its key count',
+      /^LimitError: this system would make \d+ keys, more than the window can show \(\d+ keys\); make the system smaller$/
+        .test(refused && refused.error), text(refused));
+    say('info: the refusal took ' + Math.round(performance.now() - started) + ' ms');
+
+    // The page's file system access does not exist: it could write any file a user picks.
+    check('no file system access pickers', typeof window.showSaveFilePicker === 'undefined' &&
+      typeof window.showOpenFilePicker === 'undefined' && typeof window.showDirectoryPicker === 'undefined');
+
+    // 'self' is the ui folder's scheme: no file: URL, not even one of the page's own files.
+    const settings = await Api.get_settings();
+    const program = String(settings.program_dir).replace(/\\/g, '/').replace(/^(?!\/)/, '/');
+    const own = 'file://' + program + '/ui/js/app.js';
+    check('the page\'s own files are not reachable as file: URLs', !(await script_loads(own)), own);
+
+    // Links made by script, with no click of the user's, are not handed to the system.
+    location.href = 'http://example.invalid/by-script';
+    const a = document.createElement('a');
+    a.href = 'mailto:smoke@example.invalid?attach=/etc/passwd';
+    a.textContent = 'mail';
+    document.body.appendChild(a);
+    a.click();
+    await pause(300);
+    check('script-made navigations leave the page where it is', location.href === 'tolvik://app/index.html', location.href);
+    host('say script links done');
+    // One the user clicks is handed over, a mail link without its query.
+    a.style.cssText = 'position:fixed;left:0;top:0;width:60px;height:30px;z-index:99999;background:#fff;display:block';
+    await pause(100);
+    // (Three clicks, a moment apart: on a busy machine one may come after the page has moved on.)
+    for (let i = 0; i < 3; i += 1) {
+      host('click 20 15');
+      await pause(1000);
+    }
+    a.remove();
+  }
+
   async function run() {
     await until(() => document.documentElement.dataset.state === 'ready', 'its first view');
+    await transport();
     check('the bridge object', typeof Api === 'object' && typeof Api.build === 'function' &&
       typeof QWebChannel === 'undefined', Object.keys(window.Api || {}).join(' '));
 
-    const rows = document.querySelectorAll('#keys tbody tr').length;
-    check('the sample design is shown', rows > 1, rows + ' key rows, status ' +
-      document.getElementById('status').textContent);
+    // The header names the open project and carries the number of keys of its design.
+    await until(() => document.querySelector('.header[data-keys]:not([data-keys=""])'), 'the sample design');
+    const keys = Number(document.querySelector('.header').dataset.keys);
+    check('the sample design is shown', keys === 41 &&
+      document.getElementById('project-name').textContent === 'Cedar Court Apartments',
+      keys + ' keys, message ' + document.getElementById('message').textContent);
 
     // A call that succeeds: JSON comes back whole, members in order.
     const table = await Api.keyways();
@@ -90,7 +199,7 @@
     // A menu command chosen in the menu bar reaches App.menu.
     host('menu About');
     await until(() => document.documentElement.dataset.lastMenu === 'about' &&
-      !document.getElementById('notice').hidden, 'the About command');
+      document.getElementById('notice') !== null, 'the About command');
     check('the menu command reached the page', /Tolvik/.test(document.getElementById('notice-body').textContent));
   }
 

@@ -53,5 +53,18 @@ TEST(UiFolder, KeepsThePageInsideItsFolder) {
     }
     if (links) {
         EXPECT_FALSE(ui.contains(QUrl::fromLocalFile(base + "/ui/link.txt"))) << "a link that leads out";
+        EXPECT_EQ(ui.file_of("/link.txt"), QString()) << "a link that leads out";
     }
+
+    // The files the page's scheme serves: a URL's path inside the folder, nothing outside it.
+    const struct {
+        const char* path;
+        const char* file;  // under the folder; nullptr: refused
+    } served[] = {
+        {"/index.html", "ui/index.html"},  {"/js/app.js", "ui/js/app.js"},  {"/js/../index.html", "ui/index.html"},
+        {"/../secret.txt", nullptr},       {"/../ui_other/x.js", nullptr}, {"/js/..\\..\\secret.txt", nullptr},
+        {"index.html", nullptr},
+    };
+    for (const auto& s : served)
+        EXPECT_EQ(ui.file_of(QString::fromLatin1(s.path)), s.file ? base + "/" + s.file : QString()) << s.path;
 }

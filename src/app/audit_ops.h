@@ -1,0 +1,18 @@
+#pragma once
+// The key system audit on the bridge: `audit(project)` (which keys and bittings turn which locks,
+// incidental masters, keys that can be cut down, what the project's existing keys open) and
+// `opens(project, bitting)` (a lost key: which locks must be rekeyed). Both regenerate the
+// system from the project as the print-outs do, and change nothing.
+#include <string>
+
+#include "core/json.h"
+
+namespace tolvik::app {
+
+// The audit as compact JSON text, written straight from the engine's records (a large system
+// has a lock per change key).
+std::string audit_project(const core::Json& project);
+
+core::Json bitting_opens(const core::Json& project, const core::Json& bitting);
+
+}  // namespace tolvik::app

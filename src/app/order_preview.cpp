@@ -1,0 +1,37 @@
+#include "app/order_preview.h"
+
+#include "app/settings.h"
+#include "core/error.h"
+#include "report/blocks.h"
+#include "report/writers.h"
+
+namespace tolvik::app {
+
+using core::Json;
+
+Json order_preview(const Json& project) {
+    if (!project.is_object())
+        core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
+                                         core::describe(project));
+    // The options an order export hands its writer: the stored settings.
+    Json opts = Json::object();
+    opts["settings"] = load_settings();
+    const report::Built built = report::build(project, opts);
+
+    Json lines = Json::array();
+    long long total = 0;
+    for (const report::OrderLine& line : report::order_lines(project, built.gen)) {
+        total += line.qty;
+        lines.push_back(report::to_json(line));
+    }
+    Json header = Json::array();
+    for (const auto& [label, value] : report::order_header(project, opts)) header.push_back(Json::array({label, value}));
+
+    Json result = Json::object();
+    result["lines"] = std::move(lines);
+    result["header"] = std::move(header);
+    result["total"] = total;
+    return result;
+}
+
+}  // namespace tolvik::app

@@ -1,0 +1,12 @@
+#pragma once
+// How many keys a system would make, worked out from its option counts without making them, so
+// that a caller can refuse a system too large for it before any work is done.
+#include "core/json.h"
+
+namespace tolvik::keysys {
+
+// Keys of `system` in all (the TMK, masters and change keys), the same count `generate` checks
+// against kMaxKeys; saturates at LLONG_MAX. Fails on a malformed description as generating it would.
+long long key_count(const core::Json& system);
+
+}  // namespace tolvik::keysys

@@ -1,0 +1,57 @@
+#pragma once
+// The bridge operations the page has asked for, run one at a time, in order, on a worker thread,
+// so that the window (menus, painting, the page itself) stays responsive while one runs.
+// A call has two halves that reach the window separately: its arguments (over WebChannel, from
+// `posted`) and the request that will carry its answer (from the page scheme, `asked`). It starts
+// once both have come; its answer goes back as that request's body.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <deque>
+#include <map>
+#include <string>
+
+class QWebEngineUrlRequestJob;
+
+namespace tolvik::shell {
+
+class Bridge;
+
+class Calls : public QObject {
+    Q_OBJECT
+public:
+    Calls(Bridge& bridge, QObject* parent);
+    ~Calls() override;
+
+    void posted(qulonglong id, const QString& op, const QString& args);
+    void asked(qulonglong id, QWebEngineUrlRequestJob* job);
+    // Forgets calls not yet started (a new page begins with none); one running finishes unseen.
+    void reset();
+    // True while an operation runs.
+    bool busy() const { return running_; }
+    // Waits for an operation that runs to end, serving the requests it makes of the GUI thread
+    // meanwhile; for exit.
+    void finish_running();
+
+private:
+    struct Pending {
+        std::string op, args;
+        bool has_args = false;
+        QPointer<QWebEngineUrlRequestJob> job;
+        bool has_job = false;
+    };
+    void start_next();
+    void done(unsigned generation, qulonglong id, bool uncaught, std::string body);
+
+    Bridge& bridge_;
+    QThread worker_;
+    QObject* runner_ = nullptr;  // lives on worker_
+    std::map<qulonglong, Pending> pending_;
+    std::deque<qulonglong> ready_;
+    std::atomic<bool> running_{false};
+    unsigned generation_ = 0;  // counts resets: an answer for an earlier page is dropped
+};
+
+}  // namespace tolvik::shell

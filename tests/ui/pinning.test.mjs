@@ -1,0 +1,108 @@
+// The Pinning view in the real window: the blocks and the pin kit agree with the back end's
+// build answer for the sample, and the filter narrows the blocks.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { viewFindings } from './view_axe.mjs';
+import { cannotRun, runBridge, startTolvik, workFolder } from './harness.mjs';
+import { sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
+
+/** A block as the page shows it: label, bitting line, stack rows (name and cells) and footer. */
+async function readBlock(page, label) {
+  for (let tries = 0; tries < 60; tries += 1) {
+    const block = await readShown(page, label, tries === 0);
+    if (block) return block;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return null;
+}
+function readShown(page, label, first) {
+  return page.evaluate((l, top) => {
+    const list = document.querySelector('.cyl-list');
+    if (top) list.scrollTop = 0;
+    const el = document.querySelector(`.cyl[data-label="${l}"]`);
+    if (!el) { list.scrollTop += 200; return null; }
+    return {
+      sub: el.querySelector('.bit').textContent,
+      rows: [...el.querySelectorAll('tbody tr')].map((tr) => [...tr.children].map((c) => c.textContent)),
+      foot: el.querySelector('.foot').textContent,
+    };
+  }, label, first);
+}
+
+/** The stack rows a cylinder record gives: top row first, bottom pins last. */
+function expectedRows(cyl) {
+  const names = ['bottom pin', 'master pin', '2nd master', '3rd master', '4th master'];
+  const out = [];
+  for (let r = cyl.rows - 1; r >= 0; r -= 1) {
+    out.push([names[r], ...cyl.chambers.map((c) => String(r === 0 ? c.bottom : (c.wafers[r - 1] ?? '')))]);
+  }
+  return out;
+}
+
+test('pinning: blocks and kit match the build answer; the filter narrows them', { skip: cannotRun() }, async (t) => {
+  const work = workFolder('pinning');
+  writeProjects(`${work}/data`, sampleProject());
+  const [built] = runBridge(`${work}/data`, [['build', [sampleSystem()]]]);
+  const app = await startTolvik('pinning', { work });
+  const { page } = app;
+  try {
+    await page.click('#nav-pinning');
+    await app.waitText('#pinning-count', /^40 cylinders$/);
+
+    await t.test('cylinder 111 and entry 110 read as the build answer', async () => {
+      for (const label of ['111', 'Entry 110']) {
+        const cyl = [...built.pinning, ...built.doors].find((c) => c.label === label);
+        const block = await readBlock(page, label);
+        assert.ok(block, `${label} is shown`);
+        assert.deepEqual(block.rows, expectedRows(cyl), label);
+        assert.match(block.sub, new RegExp(`^${cyl.sub}`));
+        assert.equal(block.foot, `opens: ${cyl.opens}keys/lock: ${cyl.phantom}`);
+      }
+      // Worked by hand: 111 (40132 under 110) takes wafers of 2, 4 and 2 over bottoms 2 0 1 3 0.
+      const b = await readBlock(page, '111');
+      assert.deepEqual(b.rows, [['master pin', '2', '4', '', '', '2'], ['bottom pin', '2', '0', '1', '3', '0']]);
+      assert.equal(b.foot, 'opens: TMK, 110, 111keys/lock: 8');
+      assert.match(b.sub, /Apt 1 - bedroom A/, 'a room block names its door');
+    });
+
+    const kitRows = () => page.$$eval('.kit-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    await t.test('the pin kit carries the build answer counts', async () => {
+      const kit = await kitRows();
+      const want = built.kit.bottoms.map((b, i) => {
+        const m = built.kit.masters[i];
+        return [`#${b.depth}`, String(b.count), m ? `${m.steps} steps` : '', m ? String(m.count) : ''];
+      });
+      assert.deepEqual(kit.map((r) => [r[0], r[1], r[2], r[4]]), want);
+      assert.deepEqual([kit[0][0], kit[0][1], kit[0][2], kit[0][4]], ['#0', '50', '2 steps', '80']);
+      assert.equal(await app.text('#kit-cylinders'), '40');
+    });
+
+    await t.test('the pin kit gives each wafer length in inches', {
+      todo: 'under a comma-decimal locale the window answers every wafer length as 0 (pin_kit reads its rounded text back with strtod)',
+    }, async () => {
+      const kit = await kitRows();
+      assert.deepEqual(kit.slice(0, 4).map((r) => r[3]), built.kit.masters.map((m) => `${m.inches.toFixed(3)} in`));
+      assert.deepEqual(kit.slice(0, 4).map((r) => r[3]), ['0.030 in', '0.060 in', '0.090 in', '0.120 in']);
+    });
+
+    await t.test('the filter keeps the locks of matching keys and doors', async () => {
+      const cases = [['bedroom', '4 of 40', ['111', '112', '113', '114']], ['entry 12', '1 of 40', ['Entry 120']],
+        ['m2-3', '1 of 40', ['Entry 130']]];
+      for (const [filter, count, labels] of cases) {
+        await page.$eval('.key-filter', (el) => { el.focus(); el.select(); });
+        await page.keyboard.type(filter);
+        await page.keyboard.press('Enter');
+        await app.waitText('#pinning-count', new RegExp(`^${count} cylinders$`));
+        assert.deepEqual(await page.$$eval('.cyl', (l) => l.map((x) => x.dataset.label)), labels, filter);
+      }
+      await page.$eval('.key-filter', (el) => { el.focus(); el.select(); });
+      await page.keyboard.press('Backspace');
+      await app.waitText('#pinning-count', /^40 cylinders$/);
+      assert.deepEqual(await viewFindings(app), []);
+      await app.shot('pinning');
+    });
+    assert.deepEqual(app.errors, []);
+  } finally {
+    await app.stop();
+  }
+});

@@ -1,0 +1,96 @@
+// The typed wrapper of the window's bridge object Api: one function per operation. Every function
+// resolves, never rejects: a failure no guard caught (the window rejects the call) becomes the same
+// error object a guarded failure gives, so callers handle one shape. Calls run one at a time, in
+// the order made (the window queues them); the wrapper only tracks which are pending, for the busy
+// indicator.
+import type {
+  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, KeywayTable, OpensResult, OrderPreview, PlanResult,
+  Project, ProjectList, Saved, Settings, SettingsInfo, System,
+} from './types';
+
+export * from './types';
+
+interface Bridge { call(op: string, args: unknown[]): Promise<unknown> }
+declare global { interface Window { Api?: Bridge } }
+
+/** A call that is still running: what it does, in words for the busy indicator. */
+export interface Pending { id: number; what: string; since: number; blocking: boolean }
+
+let nextId = 1;
+const pending = new Map<number, Pending>();
+const listeners = new Set<() => void>();
+
+/** Calls now running (oldest first). */
+export function pendingCalls(): Pending[] { return [...pending.values()]; }
+/** Hears every start and end of a call; returns the function that stops listening. */
+export function onPending(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => { listeners.delete(listener); };
+}
+function changed() { listeners.forEach((l) => l()); }
+
+export function isError(value: unknown): value is ErrorResult {
+  return typeof value === 'object' && value !== null && typeof (value as ErrorResult).error === 'string';
+}
+export function isCancelled(value: unknown): value is CancelledResult {
+  return typeof value === 'object' && value !== null && (value as CancelledResult).cancelled === true;
+}
+
+/** Calls one operation. `what` names the work for the busy indicator ("Saving the project");
+ *  `blocking` calls keep the user from starting other edits until they answer. */
+export async function call<T>(op: string, args: unknown[], what: string, blocking = true): Promise<Answer<T>> {
+  const bridge = window.Api;
+  if (!bridge) return { error: 'BridgeError: the window gave this page no bridge to the back end' };
+  const id = nextId++;
+  pending.set(id, { id, what, since: performance.now(), blocking });
+  changed();
+  try {
+    const value = await bridge.call(op, args);
+    if (value === null || value === undefined) return { error: `BridgeError: ${op} gave no answer` };
+    return value as Answer<T>;
+  } catch (e) {
+    const text = e instanceof Error ? e.message : String(e);
+    return { error: text.includes(': ') ? text : `BridgeError: ${text}` };
+  } finally {
+    pending.delete(id);
+    changed();
+  }
+}
+
+export const api = {
+  keyways: () => call<{ keyways: KeywayTable; step: number; file: string; problem?: string | null }>('keyways', [], 'Reading the keyway table'),
+  getSettings: () => call<SettingsInfo>('get_settings', [], 'Reading the settings'),
+  saveSettings: (s: Settings) => call<{ settings: Settings; file: string }>('save_settings', [s], 'Saving the settings'),
+  setLastView: (view: string) => call<{ ok: true }>('set_last_view', [view], 'Recording the view', false),
+  /** Not blocking: the design rebuilds while the user keeps editing; the newest answer wins. */
+  build: (system: System) => call<DesignResult>('build', [system], 'Working out the keys', false),
+  blade: (keyway: string, cuts: number[]) => call<{ svg: string; spec?: unknown }>('blade', [keyway, cuts], 'Drawing the blade', false),
+  autoPlan: (system: System, wanted: Record<string, number>) =>
+    call<PlanResult>('auto_plan', [system, wanted], 'Planning the system'),
+  listProjects: () => call<ProjectList>('list_projects', [], 'Reading the project list'),
+  loadProject: (file: string) => call<{ project: Project }>('load_project', [file], 'Opening the project'),
+  openLast: () => call<{ project: Project | null }>('open_last', [], 'Opening the last project'),
+  setLocked: (project: Project, locked: boolean) =>
+    call<Saved>('set_locked', [project, locked], locked ? 'Locking the project' : 'Unlocking the project'),
+  saveProject: (project: Project) => call<Saved>('save_project', [project], 'Saving the project'),
+  deleteProject: (file: string) => call<{ ok: true }>('delete_project', [file], 'Deleting the project'),
+  importProject: () => call<{ project: Project; path: string }>('import_project', [], 'Importing a project'),
+  saveProjectCopy: (project: Project) => call<{ path: string }>('save_project_copy', [project], 'Saving a copy'),
+  backup: () => call<{ path: string; projects: number }>('backup', [], 'Backing up all projects'),
+  restore: () => call<{ projects: number; keyways: KeywayTable; problem?: string | null }>('restore', [], 'Restoring from the backup'),
+  export: (project: Project, kind: string, opts?: Record<string, unknown>) =>
+    call<{ path: string }>('export', opts === undefined ? [project, kind] : [project, kind, opts], 'Writing the print-out'),
+  /** Not blocking: the preview follows the user's edits; the newest answer wins. */
+  orderPreview: (project: Project) => call<OrderPreview>('order_preview', [project], 'Reading the order', false),
+  reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),
+  saveCsv: (text: string) => call<string>('save_csv', [text], 'Saving the decoder log'),
+  saveKeyways: (table: KeywayTable) => call<{ keyways: KeywayTable; file: string }>('save_keyways', [table], 'Saving the keyway table'),
+  audit: (project: Project) => call<AuditResult>('audit', [project], 'Auditing the key system', false),
+  opens: (project: Project, bitting: string) => call<OpensResult>('opens', [project, bitting], 'Finding the locks a key turns', false),
+  resetKeyways: () => call<{ keyways: KeywayTable }>('reset_keyways', [], 'Resetting the keyway table'),
+};
+
+/** An error object in plain words: what was being done, then the back end's text, kind kept. */
+export function describeError(doing: string, result: ErrorResult): string {
+  return `${doing} failed. ${result.error}`;
+}

@@ -1,0 +1,132 @@
+// The records that cross the bridge, as the back end sends them. Member names are the back end's
+// own; members the page does not read are left out of these types but kept in the objects.
+
+/** A failure the back end turned into an answer: "<kind>: <message>". */
+export interface ErrorResult { error: string }
+/** The user closed a file dialog without choosing. */
+export interface CancelledResult { cancelled: true }
+/** What every wrapped call resolves to: the answer, an error object or the cancelled result. */
+export type Answer<T> = T | ErrorResult | CancelledResult;
+
+export interface ChamberSetting { role?: number | string; opts?: Array<number | string | null> }
+export interface Coding { enabled?: unknown; building?: string; sep?: string; tmk_code?: string }
+
+export interface System {
+  keyway?: string;
+  keyway_name?: string;
+  pins?: number | null;
+  dmin?: number | null;
+  dmax?: number | null;
+  macs?: number | null;
+  levels: number | string;
+  tmk: number[];
+  chambers: ChamberSetting[];
+  coding?: Coding | null;
+  [member: string]: unknown;
+}
+
+export interface Label { door?: string; issued_to?: string; date?: string; notes?: string; qty?: number | string }
+export interface ExistingKey { qty?: number | string; keyway?: string; bitting?: string; tag?: string; door?: string; notes?: string }
+export interface Order {
+  number?: string; date?: string; supplier?: string; contact?: string; needed_by?: string; ship_to?: string; notes?: string;
+}
+
+/** The open project: the whole document, handed back whole to save, lock, copy and export. */
+export interface Project {
+  name?: string;
+  system: System;
+  labels?: Record<string, Label>;
+  existing?: ExistingKey[];
+  order?: Order;
+  notes?: string;
+  prepared_by?: string;
+  locked?: boolean;
+  locked_at?: string;
+  created?: string;
+  modified?: string;
+  file?: string;
+  [member: string]: unknown;
+}
+
+export interface KeywayRecord {
+  name: string; label: string; blank?: string; pins: number; dmin: number; dmax: number; macs: number;
+  root0: number; inc: number; first: number; space: number; verified?: boolean; note: string; sfic?: boolean;
+  [member: string]: unknown;
+}
+export type KeywayTable = Record<string, KeywayRecord>;
+
+export interface KeyNode {
+  id: string; level: number; cuts: number[]; bitting: string; macs: string; parent: string | null;
+  parent_code: string; path: number[]; code: string; kind: 'TMK' | 'Master' | 'Change'; opens: string[];
+}
+export interface SetupRow { chamber: number; ok: boolean; msg: string }
+export interface ChamberStack { bottom: number; wafers: number[]; depths: number[] }
+export interface Cylinder {
+  label: string; sub: string; chambers: ChamberStack[]; phantom: number; opens: string;
+  kind: 'room' | 'door'; takes: number; rows: number;
+}
+export interface PinKit {
+  cylinders: number; change_cylinders: number; door_cylinders: number; chambers: number; top_pins: number;
+  springs: number; bottoms: Array<{ depth: number; count: number }>;
+  masters: Array<{ steps: number; inches: number; count: number }>; master_total: number; inc: number;
+}
+/** What build answers: every key, cylinder and door of a system, its options and its pin kit.
+ *  A large system makes this tens of megabytes: hold it once, never copy it, derive rows lazily. */
+export interface DesignResult {
+  spec: KeywayRecord; levels: number; nodes: KeyNode[]; counts: Record<string, number>; warnings: string[];
+  setup: SetupRow[]; tmk_bitting: string; pinning: Cylinder[]; doors: Cylinder[]; options: number[][]; kit: PinKit;
+}
+
+export interface PlanResult { chambers: Array<{ role: number; opts: number[] }>; notes: string[]; caps: number[] }
+
+export interface ProjectEntry {
+  file: string; name: unknown; modified: string; levels: unknown; keyway: unknown; tmk: string;
+}
+/** A project file the list could not read: its name, and why when the back end says. */
+export type SkippedEntry = string | { file?: string; name?: string; reason?: string; error?: string };
+export interface ProjectList { projects: ProjectEntry[]; skipped?: SkippedEntry[] }
+
+export interface ModeColours { accent: string; accent_ink: string; accent_soft: string; side: string }
+export interface AppTheme { id: string; name: string; light: ModeColours; dark: ModeColours }
+export interface ThemeCatalogue {
+  app: AppTheme[]; print: Array<{ id: string; name: string; accent: string; head: string; master: string }>;
+  default_app: string; default_print: string;
+}
+export type Mode = 'system' | 'light' | 'dark';
+export interface Settings {
+  business: { name: string; address: string; phone: string; email: string; website: string };
+  prepared_by: string;
+  theme: { app: string; mode: Mode; print: string };
+  last_view: string;
+  last_project: string;
+}
+export interface SettingsInfo {
+  settings: Settings; file: string; app: string; version: string; data_dir: string; program_dir: string;
+  themes: ThemeCatalogue;
+}
+
+export interface Saved { file: string; modified: string; dir: string }
+
+/** One line of the key cutting order, as the back end's order-line builder makes it. */
+export interface OrderLine {
+  qty: number; keyway: string; blank: string; bitting: string; stamp: string; what: string; note: string; macs: string; id: string;
+}
+/** What order_preview answers: the order's lines, its header pairs ([label, value]) and the total quantity. */
+export interface OrderPreview { lines: OrderLine[]; header: Array<[string, string]>; total: number }
+/** One lock in an audit: the bittings that turn it, how many keys of the system do, the keys that
+ *  turn it though it was not pinned for them, and how many bittings that are no key turn it. */
+export interface AuditLock {
+  label: string; kind: 'room' | 'door'; operating: number; keys: number; unplanned: string[]; incidental: number;
+}
+export interface IncidentalMaster { bitting: string; locks: number; labels: string[] }
+export interface AuditResult {
+  locks: AuditLock[];
+  interchange: number;
+  incidental_masters: { count: number; top: IncidentalMaster[] };
+  cut_down: Array<{ key: string; to: string[] }>;
+  existing: Array<{ index: number; tag: string; bitting: string; opens: string[] }>;
+}
+/** A lost key: its cuts, the system key cut so (null when none) and every lock it turns. */
+export interface OpensResult {
+  cuts: number[]; key: string | null; locks: Array<{ label: string; kind: 'room' | 'door'; designed: boolean }>;
+}

@@ -1,0 +1,88 @@
+// A table for long lists (key schedules, cylinders, order lines): only the rows in sight are in the
+// page, so 100,000 rows scroll and filter without stalls. Rows are produced on demand by `row(i)`,
+// so the caller never builds an array of all rows; `count` and `rowKey` are all it needs up front.
+// Every row has the same height.
+//
+//   <VirtualTable label="Key schedule" count={n} columns={[{ title: 'Key', width: '8em' }, ...]}
+//     row={(i) => [node(i).id, node(i).bitting]} />
+import type { ComponentChildren } from 'preact';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { Virtualizer, elementScroll, observeElementOffset, observeElementRect } from '@tanstack/virtual-core';
+
+export interface Column {
+  title: string;
+  /** A CSS grid track: "8em", "1fr", "minmax(6em, 2fr)". */
+  width: string;
+  align?: 'left' | 'right' | 'center';
+}
+
+export interface VirtualTableProps {
+  /** Accessible name of the table. */
+  label: string;
+  columns: Column[];
+  count: number;
+  /** The cells of row i; text is escaped like all text. */
+  row: (index: number) => ComponentChildren[];
+  /** A class for row i (for example the level of a key). */
+  rowClass?: (index: number) => string;
+  rowHeight?: number;
+  /** Height of the scrolling area (CSS); the default fills the view. */
+  height?: string;
+  onRowClick?: (index: number) => void;
+  /** Shown when there are no rows. */
+  empty?: string;
+}
+
+export function VirtualTable(props: VirtualTableProps) {
+  const { columns, count, row, rowClass, onRowClick } = props;
+  const rowHeight = props.rowHeight ?? 30;
+  const scroller = useRef<HTMLDivElement>(null);
+  const [, setTick] = useState(0);
+  const virtualizer = useRef<Virtualizer<HTMLDivElement, Element> | null>(null);
+
+  if (!virtualizer.current) {
+    virtualizer.current = new Virtualizer<HTMLDivElement, Element>({
+      count,
+      getScrollElement: () => scroller.current,
+      estimateSize: () => rowHeight,
+      overscan: 12,
+      scrollToFn: elementScroll,
+      observeElementRect,
+      observeElementOffset,
+      onChange: () => setTick((t) => t + 1),
+    });
+  }
+  const v = virtualizer.current;
+  v.setOptions({ ...v.options, count, estimateSize: () => rowHeight });
+
+  useLayoutEffect(() => v._didMount(), []);
+  useLayoutEffect(() => { v._willUpdate(); });
+  useEffect(() => { v.measure(); }, [count, rowHeight]);
+
+  const template = columns.map((c) => c.width).join(' ');
+  const items = v.getVirtualItems();
+  return (
+    <div class="vtable" role="table" aria-label={props.label} aria-rowcount={count + 1}>
+      <div class="vtable-head" role="rowgroup">
+        <div class="vtable-row" role="row" aria-rowindex={1} style={{ gridTemplateColumns: template }}>
+          {columns.map((c) => <div role="columnheader" key={c.title} class={c.align ? `align-${c.align}` : ''}>{c.title}</div>)}
+        </div>
+      </div>
+      <div class="vtable-body" ref={scroller} role="rowgroup" tabIndex={0} style={{ height: props.height ?? '100%' }}>
+        {count === 0 && props.empty && <div class="vtable-empty">{props.empty}</div>}
+        <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>
+          {items.map((item) => (
+            <div role="row" aria-rowindex={item.index + 2} key={item.key}
+              class={'vtable-row' + (rowClass ? ' ' + rowClass(item.index) : '') + (onRowClick ? ' clickable' : '')}
+              style={{ gridTemplateColumns: template, height: `${rowHeight}px`, transform: `translateY(${item.start}px)` }}
+              onClick={onRowClick ? () => onRowClick(item.index) : undefined}>
+              {row(item.index).map((cell, i) => (
+                <div role="cell" key={i} class={columns[i]?.align ? `align-${columns[i].align}` : ''}>{cell}</div>
+              ))}
+            </div>
+          ))}
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,241 @@
+// What the menu bar's commands, the toolbars and the keyboard do. Each command is one async
+// function; every outcome ends in the message area.
+import { api, isCancelled, isError, type Project, type Settings } from '../api/api';
+import { appStore } from '../state/app';
+import { projectStore, openDocument, markSaved, markUnsaved, current, undo, redo, savedDocument } from '../state/project';
+import { say, sayError, notice } from '../state/messages';
+import { refreshList } from '../state/projects_list';
+import { newProject, textOf } from '../state/system';
+import { askConfirm, askSave } from '../components/dialogs';
+import { findView } from '../views/registry';
+import { showAppColours } from './app_colours';
+import { openExport } from '../components/export_dialog';
+
+export function projectName(p: Project | null): string {
+  const name = p ? textOf(p.name).trim() : '';
+  return name || 'Untitled project';
+}
+
+export function showView(id: string): void {
+  const view = findView(id) ? id : 'projects';
+  if (appStore.get().view === view) return;
+  appStore.set({ view });
+  void api.setLastView(view);
+}
+
+/** Asks Save / Discard / Cancel when the open project has unsaved changes. True: go on. */
+export async function settleUnsaved(doing: string): Promise<boolean> {
+  const { project, dirty } = projectStore.get();
+  if (!project || !dirty) return true;
+  const answer = await askSave(projectName(project), doing);
+  if (answer === 'cancel') return false;
+  if (answer === 'save') return save();
+  return true;
+}
+
+/** Saves the open project to its file (a new one gets a file named after it). */
+export async function save(): Promise<boolean> {
+  const p = current();
+  if (!p) { say('There is no open project to save.', 'error'); return false; }
+  const result = await api.saveProject(p);
+  if (isError(result)) { sayError('Saving the project', result); return false; }
+  if (isCancelled(result)) return false;
+  const stamped: Project = { ...p };
+  stamped.modified = result.modified;
+  if (!('created' in p)) stamped.created = result.modified;
+  stamped.file = result.file;
+  if (current() === p) markSaved(stamped);
+  say(`Saved "${projectName(p)}" as ${result.file}.`, 'ok');
+  void refreshList();
+  return true;
+}
+
+export async function createProject(): Promise<void> {
+  if (!(await settleUnsaved('starting a new project'))) return;
+  openDocument(newProject(appStore.get().keyways), false);
+  showView('design');
+  say('New project: pick the keyway, the top master and the levels, then the chambers (or "Plan it for me").');
+}
+
+export async function openFile(file: string): Promise<void> {
+  if (!(await settleUnsaved('opening another project'))) return;
+  const result = await api.loadProject(file);
+  if (isError(result)) { sayError(`Opening ${file}`, result); return; }
+  if (isCancelled(result)) return;
+  openDocument(result.project);
+  say(`Opened "${projectName(result.project)}".`, 'ok');
+  showView('design');
+}
+
+export async function importProject(): Promise<void> {
+  if (!(await settleUnsaved('opening another project'))) return;
+  const result = await api.importProject();
+  if (isCancelled(result)) { say('Opening a project: cancelled.'); return; }
+  if (isError(result)) { sayError('Opening a project from a file', result); return; }
+  openDocument(result.project);
+  say(`Opened "${projectName(result.project)}" from ${result.path}; it is now in the project list as ${textOf(result.project.file)}.`, 'ok');
+  void refreshList();
+  showView('design');
+}
+
+export async function saveCopy(): Promise<void> {
+  const p = current();
+  if (!p) { say('Open a project first: there is nothing to copy.', 'error'); return; }
+  const result = await api.saveProjectCopy(p);
+  if (isCancelled(result)) { say('Saving a copy: cancelled.'); return; }
+  if (isError(result)) { sayError('Saving a copy', result); return; }
+  say(`Saved a copy as ${result.path}.`, 'ok');
+}
+
+export async function backup(): Promise<void> {
+  const result = await api.backup();
+  if (isCancelled(result)) { say('Backing up: cancelled.'); return; }
+  if (isError(result)) { sayError('Backing up', result); return; }
+  say(`Backed up ${result.projects} project${result.projects === 1 ? '' : 's'} to ${result.path}.`, 'ok');
+}
+
+export async function reloadKeyways(): Promise<void> {
+  const result = await api.keyways();
+  if (isError(result)) { sayError('Reading the keyway table', result); return; }
+  if (!isCancelled(result)) appStore.set({ keyways: result.keyways, step: result.step });
+}
+
+/** Restores projects and the keyway table from a backup; offers to reload the open project when
+ *  the backup replaced its file. */
+export async function restore(): Promise<void> {
+  const yes = await askConfirm('Restore from a backup',
+    'Restoring copies every project in the backup into the project list, replacing projects of the same ' +
+    'file name, and replaces the keyway table when the backup holds one. Projects that are not in the ' +
+    'backup stay. Choose the backup next.', 'Choose the backup…');
+  if (!yes) return;
+  if (!(await settleUnsaved('restoring'))) return;
+  const before = current();
+  const saved = savedDocument();
+  const result = await api.restore();
+  if (isCancelled(result)) { say('Restoring: cancelled.'); return; }
+  if (isError(result)) { sayError('Restoring', result); await reloadKeyways(); void refreshList(); return; }
+  appStore.set({ keyways: result.keyways });
+  await refreshList();
+  say(`Restored ${result.projects} project${result.projects === 1 ? '' : 's'} and the keyway table.`, 'ok');
+  const file = before && typeof before.file === 'string' ? before.file : '';
+  if (!before || !file || current() !== before) return;
+  const onDisk = await api.loadProject(file);
+  if (isError(onDisk) || isCancelled(onDisk)) return;
+  if (saved && JSON.stringify(onDisk.project) === JSON.stringify(saved)) return;
+  const reload = await askConfirm('The open project was replaced',
+    `The backup held a version of "${projectName(before)}" (${file}), which replaced its file. ` +
+    'Open the restored version? Keeping the one on screen keeps it unsaved.', 'Open the restored version');
+  if (reload && current() === before) {
+    openDocument(onDisk.project);
+    say(`Opened the restored "${projectName(onDisk.project)}".`, 'ok');
+  } else if (current() === before) {
+    markUnsaved();
+  }
+}
+
+export async function deleteProject(file: string, name: string): Promise<void> {
+  const yes = await askConfirm('Delete project', `Delete "${name}" (${file})? Its file is removed from the data folder; ` +
+    'a backup made earlier keeps a copy.', 'Delete', true);
+  if (!yes) return;
+  const result = await api.deleteProject(file);
+  if (isError(result)) { sayError(`Deleting "${name}"`, result); return; }
+  say(`Deleted "${name}".`, 'ok');
+  const p = current();
+  if (p && p.file === file) markUnsaved();
+  await refreshList();
+}
+
+export async function setLocked(locked: boolean): Promise<void> {
+  const p = current();
+  if (!p) return;
+  const yes = locked
+    ? await askConfirm('Lock the project', `Lock "${projectName(p)}"? Locking saves it and marks it as the system keys are ` +
+      'cut to: it stays read-only here, and its print-outs say LOCKED with today\'s date, until you unlock it.', 'Lock')
+    : await askConfirm('Unlock the project', `Unlock "${projectName(p)}"? Keys may already be cut to this system; ` +
+      'changing it afterwards makes those keys and cylinders disagree with the record.', 'Unlock', true);
+  if (!yes) return;
+  const result = await api.setLocked(p, locked);
+  if (isError(result)) { sayError(locked ? 'Locking' : 'Unlocking', result); return; }
+  if (isCancelled(result)) return;
+  const back = await api.loadProject(result.file);
+  const stamped: Project = !isError(back) && !isCancelled(back) ? back.project
+    : { ...p, locked, locked_at: '', modified: result.modified, file: result.file };
+  if (current() === p) markSaved(stamped);
+  say(locked ? `Locked "${projectName(p)}" on ${textOf(stamped.locked_at)}.` : `Unlocked "${projectName(p)}".`, 'ok');
+  void refreshList();
+}
+
+export async function exportKind(kind: string): Promise<void> {
+  const p = current();
+  if (!p) { say('Open a project first: there is nothing to print.', 'error'); return; }
+  const result = await api.export(p, kind);
+  if (isCancelled(result)) { say('Writing the print-out: cancelled.'); return; }
+  if (isError(result)) { sayError('Writing the print-out', result); return; }
+  say(`Wrote ${result.path}.`, 'ok');
+}
+
+export async function openDataFolder(): Promise<void> {
+  const result = await api.reveal();
+  if (isError(result)) sayError('Opening the data folder', result);
+  else say('Opened the data folder.');
+}
+
+export function doUndo(): void {
+  const p = current();
+  if (p && p.locked) { say('This project is locked: unlock it to change it.', 'error'); return; }
+  const name = undo();
+  say(name ? `Undone: ${name}.` : 'Nothing to undo.');
+}
+export function doRedo(): void {
+  const name = redo();
+  say(name ? `Redone: ${name}.` : 'Nothing to redo.');
+}
+
+export function guide(): void {
+  notice('How this works', [
+    'Projects lists the key systems in your data folder: open one, start a new one, import, copy, back up or restore.',
+    'Design is where a system is made: the keyway and its top master key (TMK), how many levels, and for each chamber ' +
+      'whether it stays constant or progresses at a level, and through which depths. "Plan it for me" proposes the ' +
+      'chambers from how many keys you want. Every change works out all keys again at once.',
+    'Save with Ctrl+S or File > Save project; Ctrl+Z and Ctrl+Y undo and redo. Lock a project once keys are cut to it.',
+    'Print and export writes the pinning chart, the key schedule and the key order of the open project.',
+  ]);
+}
+
+export async function about(): Promise<void> {
+  const info = appStore.get().settings;
+  notice('About', [
+    `${info?.app ?? 'Tolvik'} ${info?.version ?? ''}`.trim(),
+    'Designs and records master-key systems: keys, bittings, stamp codes, cylinder pinning and key orders.',
+    info ? `Data folder: ${info.data_dir}` : '',
+  ].filter(Boolean));
+}
+
+export async function saveSettings(settings: Settings): Promise<boolean> {
+  const result = await api.saveSettings(settings);
+  if (isError(result)) { sayError('Saving the settings', result); return false; }
+  if (isCancelled(result)) return false;
+  const info = appStore.get().settings;
+  if (info) appStore.set({ settings: { ...info, settings: result.settings } });
+  return true;
+}
+
+/** Every menu command the window sends. */
+export async function runMenu(cmd: string): Promise<void> {
+  if (cmd.startsWith('x:')) return openExport(cmd.slice(2));
+  switch (cmd) {
+    case 'new': return createProject();
+    case 'open': return importProject();
+    case 'save': await save(); return;
+    case 'savecopy': return saveCopy();
+    case 'backup': return backup();
+    case 'restore': return restore();
+    case 'folder': return openDataFolder();
+    case 'guide': return guide();
+    case 'about': return about();
+    case 'set:app': return showAppColours();
+    case 'set:business': say('Business details: this settings dialog is coming in the next release.'); return;
+    case 'set:print': say('Print colours: this settings dialog is coming in the next release.'); return;
+    default: say(`The menu command "${cmd}" is not known to this page.`, 'error');
+  }
+}

@@ -1,0 +1,15 @@
+// What the page holds besides the open project: the keyway table, the settings with the theme
+// catalogue, and the view on show.
+import { Store } from './store';
+import type { KeywayTable, SettingsInfo } from '../api/api';
+
+export interface AppState {
+  keyways: KeywayTable | null;
+  step: number;
+  settings: SettingsInfo | null;
+  view: string;
+  /** Whether the desktop asks for dark colours (followed when the mode is "system"). */
+  desktopDark: boolean;
+}
+
+export const appStore = new Store<AppState>({ keyways: null, step: 2, settings: null, view: 'projects', desktopDark: false });

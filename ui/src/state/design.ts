@@ -1,0 +1,83 @@
+// The last design result of the open project's system. Every change of the system asks for a new
+// one at once; while one build runs, further changes wait and only the newest of them is sent when
+// it ends. An answer for a system that has changed since is dropped, so a stale design is never
+// shown (and a 100,000-key system typed at is built once per pause, not once per key).
+import { Store } from './store';
+import { api, isError, type DesignResult, type System } from '../api/api';
+import { projectStore } from './project';
+import { appStore } from './app';
+
+export interface DesignState {
+  /** The design of `system`, or null while none has come back. Held once: never copied. */
+  design: DesignResult | null;
+  /** The system the design belongs to. */
+  system: System | null;
+  /** The error object's text when the newest system could not be built. */
+  error: string | null;
+  /** True while the design shown is not that of the newest system. */
+  building: boolean;
+  /** How many designs have been shown since start (tests and figures wait on it). */
+  shown: number;
+}
+
+export const designStore = new Store<DesignState>({ design: null, system: null, error: null, building: false, shown: 0 });
+
+let wanted: System | null = null;
+let generation = 0;      // bumped when the keyway table changes: the same system builds anew
+let running = false;
+
+function show(patch: Partial<DesignState>): void {
+  const shown = designStore.get().shown + 1;
+  const root = document.documentElement;
+  root.dataset.designs = String(shown);
+  if (!root.dataset.firstDesignAt) root.dataset.firstDesignAt = String(Date.now());
+  designStore.set({ ...patch, building: false, shown });
+}
+
+async function pump(): Promise<void> {
+  if (running) return;
+  running = true;
+  try {
+    for (;;) {
+      const system = wanted;
+      const gen = generation;
+      if (!system) return;
+      const result = await api.build(system);
+      if (system !== wanted || gen !== generation) continue; // changed meanwhile: build the newest
+      if (isError(result)) show({ design: null, system, error: result.error });
+      else if ('cancelled' in result) show({ design: null, system, error: 'cancelled' });
+      else show({ design: result, system, error: null });
+      return;
+    }
+  } finally {
+    running = false;
+  }
+}
+
+/** Asks for the design of `system` (null clears it). */
+export function rebuild(system: System | null, again = false): void {
+  if (system === wanted && !again) return;
+  wanted = system;
+  if (again) generation += 1;
+  if (!system) {
+    designStore.set({ design: null, system: null, error: null, building: false });
+    return;
+  }
+  designStore.set({ building: true });
+  void pump();
+}
+
+/** Keeps the design in step with the open project and the keyway table. */
+export function followProject(): void {
+  let keyways = appStore.get().keyways;
+  projectStore.subscribe(() => {
+    const p = projectStore.get().project;
+    rebuild(p ? p.system : null);
+  });
+  appStore.subscribe(() => {
+    const k = appStore.get().keyways;
+    if (k === keyways) return;
+    keyways = k;
+    if (wanted) rebuild(wanted, true);
+  });
+}

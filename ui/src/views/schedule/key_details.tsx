@@ -1,0 +1,68 @@
+// The selected key: its blade drawn to scale by the back end, and the locks it opens.
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { api, isError, type DesignResult, type KeyNode } from '../../api/api';
+import { doorOf, roomOf } from '../../state/key_rows';
+
+const LISTED = 24;
+
+let ticket = 0;
+
+function Blade({ keyway, node }: { keyway: string; node: KeyNode }) {
+  const [svg, setSvg] = useState<{ for: string; svg: string; error: string | null } | null>(null);
+  const wanted = `${keyway}|${node.cuts.join(',')}`;
+  const box = useRef<HTMLDivElement>(null);
+  const name = `Blade of ${node.id}, bitting ${node.bitting}, to scale`;
+  // The drawing names itself an image; give it the words a screen reader reads for it.
+  useLayoutEffect(() => { box.current?.querySelector('svg')?.setAttribute('aria-label', name); });
+  useEffect(() => {
+    const mine = ++ticket;
+    void api.blade(keyway, node.cuts).then((r) => {
+      if (mine !== ticket) return; // a newer key was selected meanwhile
+      if (isError(r)) setSvg({ for: wanted, svg: '', error: r.error });
+      else if ('svg' in r) setSvg({ for: wanted, svg: r.svg, error: null });
+    });
+  }, [wanted]);
+  if (!svg || svg.for !== wanted) return <div class="blade-box muted">Drawing the blade…</div>;
+  if (svg.error) return <div class="blade-box bad-text" role="alert">The blade could not be drawn. {svg.error}</div>;
+  if (!svg.svg) return <div class="blade-box muted">This key has fewer cuts than the keyway: no blade to draw.</div>;
+  // The back end's drawing of the key: the one piece of markup the page takes as it comes.
+  return <div id="blade" class="blade-box" ref={box} dangerouslySetInnerHTML={{ __html: svg.svg }} />;
+}
+
+function Opens({ design, index }: { design: DesignResult; index: number }) {
+  const node = design.nodes[index];
+  const room = roomOf(design, index);
+  const door = doorOf(design, node);
+  if (node.level === 1) {
+    return (
+      <p>Every lock of the system: {design.pinning.length.toLocaleString('en')} room cylinder{design.pinning.length === 1 ? '' : 's'}
+        {design.doors.length > 0 ? ` and ${design.doors.length} entry door${design.doors.length === 1 ? '' : 's'}` : ''}.</p>
+    );
+  }
+  const rooms = room !== null ? [design.pinning[room].label] : node.opens;
+  return (
+    <ul class="opens-list">
+      {rooms.slice(0, LISTED).map((l) => <li key={l} class="mono">{l}</li>)}
+      {rooms.length > LISTED && <li class="muted">and {(rooms.length - LISTED).toLocaleString('en')} more</li>}
+      {door !== null && <li class="mono door">{design.doors[door].label}</li>}
+      {rooms.length === 0 && door === null && <li class="muted">No lock: this key has no change keys beneath it.</li>}
+    </ul>
+  );
+}
+
+export function KeyDetails({ design, index, keyway }: { design: DesignResult; index: number; keyway: string }) {
+  const node = design.nodes[index];
+  if (!node) return null;
+  return (
+    <section class="card key-details" aria-label={`Key ${node.id}`}>
+      <div class="key-facts">
+        <h2><span class="mono">{node.id}</span>{node.code && <span class="mono muted"> · {node.code}</span>}</h2>
+        <p class="mono bitting">{node.bitting}</p>
+        {node.macs !== 'ok' && <p class="bad-text">{node.macs}: this key breaks the maximum adjacent cut rule and cannot be cut.</p>}
+        <h3>Opens</h3>
+        <Opens design={design} index={index} />
+      </div>
+      <Blade keyway={keyway} node={node} />
+    </section>
+  );
+}
