@@ -9,15 +9,17 @@ import './help.css';
 function ShowFolder() {
   const [problem, setProblem] = useState('');
   const [opening, setOpening] = useState(false);
+  const [answered, setAnswered] = useState(0);
   const open = async () => {
     setOpening(true);
     setProblem('');
     const result = await api.reveal();
     setOpening(false);
+    setAnswered((n) => n + 1);
     if (isError(result)) setProblem(describeError('Showing the data folder', result));
   };
   return (
-    <div class="about-folder-action">
+    <div class="about-folder-action" data-answered={answered}>
       <button type="button" id="about-reveal" disabled={opening} onClick={() => { void open(); }}>Show in folder</button>
       <span class="about-error" role="alert">{problem}</span>
     </div>
