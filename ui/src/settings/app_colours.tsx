@@ -30,7 +30,7 @@ function AppColoursForm({ before, close }: { before: SettingsInfo; close: (saved
           <legend>Theme</legend>
           {before.themes.app.map((t) => (
             <label key={t.id} class="swatch-choice">
-              <input type="radio" name="app-theme" value={t.id} checked={app === t.id} onChange={() => pick(t.id, mode)} />
+              <input type="radio" name="app-theme" value={t.id} checked={app === t.id} data-autofocus={app === t.id ? true : undefined} onChange={() => pick(t.id, mode)} />
               <span class="swatch" style={{ background: t.light.side }} aria-hidden="true">
                 <span style={{ background: t.light.accent }} />
               </span>

@@ -49,7 +49,7 @@ function PrintColoursForm({ before, close }: { before: SettingsInfo; close: (sav
           <legend>Palette</legend>
           {list.map((p) => (
             <label key={p.id} class="swatch-choice">
-              <input type="radio" name="print-theme" value={p.id} checked={chosen?.id === p.id} onChange={() => setId(p.id)} />
+              <input type="radio" name="print-theme" value={p.id} checked={chosen?.id === p.id} data-autofocus={chosen?.id === p.id ? true : undefined} onChange={() => setId(p.id)} />
               <span class="swatch print" aria-hidden="true">
                 <span style={{ background: p.head }} /><span style={{ background: p.master }} /><span style={{ background: p.accent }} />
               </span>
