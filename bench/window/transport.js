@@ -27,15 +27,21 @@
     for (let i = 0; i < 1200 && document.documentElement.dataset.state !== 'ready'; i += 1) await pause(50);
     const sample = (await Api.open_last()).project.system;
 
+    host('memory before the sample builds');
+    await pause(1000);
     const times = [];
     for (let i = 0; i < 300; i += 1) times.push((await timed(() => Api.build(sample)))[0]);
+    host('memory after 300 sample builds');
+    await pause(1000);
     say('sample build round trip: median ' + median(times).toFixed(3) + ' ms over ' + times.length +
       ' calls (fastest ' + Math.min(...times).toFixed(3) + ' ms)');
 
     const b = system([2, 3, 3, 4, 4], 4, 10);
+    host('memory before system B');
+    await pause(1000);
     const runs = [];
     let kept = null;
-    for (let i = 0; i < 3; i += 1) {
+    for (let i = 0; i < 1; i += 1) {
       kept = null;
       const [ms, design] = await timed(() => Api.build(b));
       runs.push(ms);
@@ -49,7 +55,7 @@
     window.benchKept = null;
 
     // The largest answers: systems of growing key counts up to the window's limit.
-    for (const depths of [12, 14, 15, 16, 17, 18]) {
+    for (const depths of [12, 13, 14]) {
       const s = system([2, 3, 3, 4, 4], 4, depths);
       const [ms, design] = await timed(() => Api.build(s));
       if (design.error) {

@@ -22,6 +22,9 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <cstdio>
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 #include <utility>
 
 #include "app/api.h"
@@ -120,7 +123,7 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
     profile_->installUrlSchemeHandler(kPageScheme, new PageScheme(ui_, token, *calls_, profile_));
     page_ = new WebPage(profile_, this);
     page_->set_console([this](int level, const QString& text) { on_console(level, text); });
-    page_->set_user_acted([this] { return last_input_.isValid() && last_input_.elapsed() < 1500; });
+    page_->set_user_acted([this] { return last_input_.isValid() && last_input_.elapsed() < 3000; });
     page_->set_hand_over([this](const QUrl& url) { hand_over(url); });
     connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) { trusted_ = is_page_url(url); });
     connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] {
@@ -372,13 +375,30 @@ void MainWindow::run_next_smoke_step() {
 }
 
 QString MainWindow::page_memory() const {
+#ifndef Q_OS_LINUX
+    return QStringLiteral("not measured");
+#else
     // The page process's resident memory now and at its peak, as the system counts it.
     QFile status(QStringLiteral("/proc/%1/status").arg(page_->renderProcessPid()));
     if (page_->renderProcessPid() <= 0 || !status.open(QIODevice::ReadOnly)) return QStringLiteral("not measured");
     QStringList found;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:")) found << QString::fromLatin1(line.simplified());
+    // CPU time spent so far by the window's process and the page's, in ms: on a busy machine the
+    // difference across a call says more than the time on the clock.
+    auto cpu_ms = [](const QString& stat_path) -> long long {
+        QFile stat(stat_path);
+        if (!stat.open(QIODevice::ReadOnly)) return -1;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13) return -1;
+        return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
+    };
+    found << QStringLiteral("CPU window %1 ms, page %2 ms")
+                 .arg(cpu_ms(QStringLiteral("/proc/self/stat")))
+                 .arg(cpu_ms(QStringLiteral("/proc/%1/stat").arg(page_->renderProcessPid())));
     return found.join(QStringLiteral(", "));
+#endif
 }
 
 void MainWindow::smoke_dialog(QDialog& dialog) {

@@ -59,7 +59,9 @@ run_window() {
   sed '/^smoke-hook: say script links done$/q' "$log-stdout.txt" | grep '^smoke-hook: hand over' &&
     fail "$2: a link made by script was handed to the system"
   grep -qx 'smoke-hook: hand over mailto:smoke@example.invalid' "$log-stdout.txt" ||
-    fail "$2: the link the user clicked was not handed over as a mail address alone"
+    fail "$2: the link the user clicked was not handed over"
+  grep '^smoke-hook: hand over' "$log-stdout.txt" | grep -vqx 'smoke-hook: hand over mailto:smoke@example.invalid' &&
+    fail "$2: a link was handed over with more than the mail address"
   grep -q '^console: smoke: passed$' "$log-stdout.txt" || fail "$2: the page's checks did not all pass"
   grep -q '^smoke-hook: dialog "Open" shown' "$log-stdout.txt" || fail "$2: no open dialog was shown"
   grep -q '^smoke-hook: menu About chosen$' "$log-stdout.txt" || fail "$2: the About item was not chosen"

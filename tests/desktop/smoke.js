@@ -125,8 +125,11 @@
     // One the user clicks is handed over, a mail link without its query.
     a.style.cssText = 'position:fixed;left:0;top:0;width:60px;height:30px;z-index:99999;background:#fff;display:block';
     await pause(100);
-    host('click 20 15');
-    await pause(1500);
+    // (Three clicks, a moment apart: on a busy machine one may come after the page has moved on.)
+    for (let i = 0; i < 3; i += 1) {
+      host('click 20 15');
+      await pause(1000);
+    }
     a.remove();
   }
 

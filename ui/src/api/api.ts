@@ -4,8 +4,8 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, CancelledResult, DesignResult, ErrorResult, KeywayTable, PlanResult, Project, ProjectList,
-  Saved, Settings, SettingsInfo, System,
+  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, KeywayTable, OpensResult, OrderPreview, PlanResult,
+  Project, ProjectList, Saved, Settings, SettingsInfo, System,
 } from './types';
 
 export * from './types';
@@ -80,9 +80,13 @@ export const api = {
   restore: () => call<{ projects: number; keyways: KeywayTable; problem?: string | null }>('restore', [], 'Restoring from the backup'),
   export: (project: Project, kind: string, opts?: Record<string, unknown>) =>
     call<{ path: string }>('export', opts === undefined ? [project, kind] : [project, kind, opts], 'Writing the print-out'),
+  /** Not blocking: the preview follows the user's edits; the newest answer wins. */
+  orderPreview: (project: Project) => call<OrderPreview>('order_preview', [project], 'Reading the order', false),
   reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),
   saveCsv: (text: string) => call<string>('save_csv', [text], 'Saving the decoder log'),
   saveKeyways: (table: KeywayTable) => call<{ keyways: KeywayTable; file: string }>('save_keyways', [table], 'Saving the keyway table'),
+  audit: (project: Project) => call<AuditResult>('audit', [project], 'Auditing the key system', false),
+  opens: (project: Project, bitting: string) => call<OpensResult>('opens', [project, bitting], 'Finding the locks a key turns', false),
   resetKeyways: () => call<{ keyways: KeywayTable }>('reset_keyways', [], 'Resetting the keyway table'),
 };
 

@@ -106,3 +106,27 @@ export interface SettingsInfo {
 }
 
 export interface Saved { file: string; modified: string; dir: string }
+
+/** One line of the key cutting order, as the back end's order-line builder makes it. */
+export interface OrderLine {
+  qty: number; keyway: string; blank: string; bitting: string; stamp: string; what: string; note: string; macs: string; id: string;
+}
+/** What order_preview answers: the order's lines, its header pairs ([label, value]) and the total quantity. */
+export interface OrderPreview { lines: OrderLine[]; header: Array<[string, string]>; total: number }
+/** One lock in an audit: the bittings that turn it, how many keys of the system do, the keys that
+ *  turn it though it was not pinned for them, and how many bittings that are no key turn it. */
+export interface AuditLock {
+  label: string; kind: 'room' | 'door'; operating: number; keys: number; unplanned: string[]; incidental: number;
+}
+export interface IncidentalMaster { bitting: string; locks: number; labels: string[] }
+export interface AuditResult {
+  locks: AuditLock[];
+  interchange: number;
+  incidental_masters: { count: number; top: IncidentalMaster[] };
+  cut_down: Array<{ key: string; to: string[] }>;
+  existing: Array<{ index: number; tag: string; bitting: string; opens: string[] }>;
+}
+/** A lost key: its cuts, the system key cut so (null when none) and every lock it turns. */
+export interface OpensResult {
+  cuts: number[]; key: string | null; locks: Array<{ label: string; kind: 'room' | 'door'; designed: boolean }>;
+}

@@ -13,6 +13,7 @@ import { showBusiness } from '../settings/business';
 import { showPrintColours } from '../settings/print_colours';
 import { showGuide } from '../help/guide';
 import { showAbout } from '../help/about';
+import { openExport } from '../components/export_dialog';
 
 export function projectName(p: Project | null): string {
   const name = p ? textOf(p.name).trim() : '';
@@ -225,7 +226,7 @@ export async function saveSettings(settings: Settings): Promise<boolean> {
 
 /** Every menu command the window sends. */
 export async function runMenu(cmd: string): Promise<void> {
-  if (cmd.startsWith('x:')) return exportKind(cmd.slice(2));
+  if (cmd.startsWith('x:')) return openExport(cmd.slice(2));
   switch (cmd) {
     case 'new': return createProject();
     case 'open': return importProject();

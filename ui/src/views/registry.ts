@@ -6,10 +6,11 @@ import { designView } from './design';
 import { scheduleView } from './schedule';
 import { pinningView } from './pinning';
 import { lockChartView } from './lockchart';
+import { auditView } from './audit';
 import { orderView } from './order';
 import { keywaysView } from './keyways';
 import { decoderView } from './decoder';
 
-export const VIEWS: ViewDef[] = [projectsView, designView, scheduleView, pinningView, lockChartView, orderView, keywaysView, decoderView];
+export const VIEWS: ViewDef[] = [projectsView, designView, scheduleView, pinningView, lockChartView, auditView, orderView, keywaysView, decoderView];
 
 export function findView(id: string): ViewDef | undefined { return VIEWS.find((v) => v.id === id); }

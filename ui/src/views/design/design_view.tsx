@@ -13,6 +13,7 @@ import { ChamberTable } from './chambers';
 import { Hierarchy } from './hierarchy';
 import { planForMe } from './plan';
 import { change, valueOf } from './edit';
+import { InterchangeBadge } from '../audit/interchange_badge';
 import './design.css';
 
 function whole(text: string): number | null {
@@ -210,6 +211,7 @@ export function DesignView() {
             </div>
             {error && <p class="bad-text" role="alert" id="design-error">This system cannot be worked out. {error}</p>}
             {design && <Summary design={design} />}
+            <InterchangeBadge />
           </section>
           {design && (
             <section class="card">

@@ -1,11 +1,57 @@
-// The Order view (a stand-in until it is built).
+// Order: the key cutting order of the open project. The order record, the quantity of each key of
+// the system, the existing keys of other systems, and a preview of the order lines made by the
+// back end's own order-line builder, with the three order exports.
+import { useMemo } from 'preact/hooks';
 import type { ViewDef } from '../view';
-import { Coming } from '../coming';
+import { useStore } from '../../components/use_store';
+import { projectStore } from '../../state/project';
+import { designStore } from '../../state/design';
+import { appStore } from '../../state/app';
+import { openExport } from '../../components/export_dialog';
+import { OrderFields } from './order_fields';
+import { SystemKeys } from './system_keys';
+import { ExistingKeys } from './existing_keys';
+import { OrderPreviewCard } from './order_preview';
+import { usePreview } from './use_preview';
+import './order.css';
+
+function OrderView() {
+  const { project } = useStore(projectStore);
+  const { design, error: designError } = useStore(designStore);
+  const { keyways } = useStore(appStore);
+  const { preview, of, error } = usePreview(project);
+
+  // The system's keys on the order, by the back end's reading of their quantities: valid while the
+  // preview was made from the same system and labels as the project on screen.
+  const ordered = useMemo(() => {
+    if (!preview) return null;
+    const ids = new Set<string>();
+    for (const l of preview.lines) if (l.what !== 'Existing key') ids.add(l.id);
+    return ids;
+  }, [preview]);
+  if (!project) return null;
+  const marksValid = !!of && of.labels === project.labels && of.system === project.system;
+  const exports = (
+    <div class="order-exports" role="group" aria-label="Export the order">
+      <button type="button" id="export-order_xlsx" onClick={() => { void openExport('order_xlsx'); }}>Order workbook…</button>
+      <button type="button" id="export-order_html" onClick={() => { void openExport('order_html'); }}>Order print sheet…</button>
+      <button type="button" id="export-order_csv" onClick={() => { void openExport('order_csv'); }}>Cutting machine list…</button>
+    </div>
+  );
+  return (
+    <>
+      <OrderFields project={project} exports={exports} />
+      <SystemKeys project={project} design={design} designError={designError} ordered={marksValid ? ordered : null} />
+      <ExistingKeys project={project} keyways={keyways} />
+      <OrderPreviewCard preview={preview} current={of === project && !error} error={error} />
+    </>
+  );
+}
 
 export const orderView: ViewDef = {
   id: 'order',
   title: 'Order',
   hint: 'The key cutting order: what to cut, for whom, by when',
   needsProject: true,
-  component: () => <Coming title="Order" what="The key cutting order: what to cut, for whom, by when." />,
+  component: OrderView,
 };

@@ -1,0 +1,132 @@
+// The Audit view: the summary first, then every lock (virtualised, sortable), then the lost-key
+// lookup. The audit of a large system takes a while, so it runs when the view is shown (after a
+// short pause, and only when the shown answer is not for the project as it stands) or on request;
+// editing elsewhere never starts one.
+import { useEffect, useMemo, useState } from 'preact/hooks';
+import { useStore } from '../../components/use_store';
+import { VirtualTable } from '../../components/virtual_table';
+import { projectStore, current } from '../../state/project';
+import { designStore } from '../../state/design';
+import { appStore } from '../../state/app';
+import type { AuditLock, AuditResult } from '../../api/api';
+import { auditStore, basisOf, otherProject, requestAudit, sameBasis } from './audit_state';
+import { Summary } from './summary';
+import { LostKey } from './lost_key';
+import { doorsOf, kindWord } from './words';
+import './audit.css';
+
+/** How long the view waits after it is shown before it audits (a quick pass through it costs nothing). */
+const SHOW_PAUSE_MS = 250;
+
+type SortBy = 'order' | 'incidental' | 'unplanned' | 'operating';
+const SORTS: Array<[SortBy, string]> = [
+  ['order', 'Lock order (rooms, then entry doors)'],
+  ['incidental', 'Incidental bittings, most first'],
+  ['unplanned', 'Keys not pinned for, most first'],
+  ['operating', 'Bittings that turn it, most first'],
+];
+
+function sortedOrder(locks: AuditLock[], by: SortBy): Uint32Array | null {
+  if (by === 'order') return null;
+  const order = new Uint32Array(locks.length);
+  for (let i = 0; i < order.length; i += 1) order[i] = i;
+  const value = by === 'incidental' ? (l: AuditLock) => l.incidental
+    : by === 'unplanned' ? (l: AuditLock) => l.unplanned.length : (l: AuditLock) => l.operating;
+  // Stable: equal values keep the lock order.
+  return order.sort((a, b) => (value(locks[b]) - value(locks[a])) || (a - b));
+}
+
+function LocksTable({ result, doors }: { result: AuditResult; doors: Map<string, string> }) {
+  const [by, setBy] = useState<SortBy>('order');
+  const order = useMemo(() => sortedOrder(result.locks, by), [result, by]);
+  const lockAt = (i: number) => result.locks[order ? order[i] : i];
+  return (
+    <section class="card audit-locks" aria-labelledby="audit-locks-title">
+      <div class="card-head">
+        <h2 id="audit-locks-title">Locks ({result.locks.length.toLocaleString('en-US')})</h2>
+        <span class="spacer" />
+        <label class="inline-field"><span>Sort by</span>
+          <select id="audit-sort" value={by} onChange={(e) => setBy((e.currentTarget as HTMLSelectElement).value as SortBy)}>
+            {SORTS.map(([id, text]) => <option key={id} value={id}>{text}</option>)}
+          </select>
+        </label>
+      </div>
+      <div class="audit-table">
+        <VirtualTable label="Locks of the system" count={result.locks.length} height="380px"
+          columns={[
+            { title: 'Lock', width: 'minmax(6em, 1fr)' },
+            { title: 'Door', width: 'minmax(8em, 2fr)' },
+            { title: 'Kind', width: '7em' },
+            { title: 'Turned by bittings', width: '9em', align: 'right' },
+            { title: 'Keys', width: '5em', align: 'right' },
+            { title: 'Incidental bittings', width: '9em', align: 'right' },
+            { title: 'Keys not pinned for', width: 'minmax(8em, 2fr)' },
+          ]}
+          rowClass={(i) => (lockAt(i).unplanned.length ? 'lock-bad' : '')}
+          row={(i) => {
+            const l = lockAt(i);
+            return [l.label, doors.get(l.label) ?? '', kindWord(l.kind), l.operating.toLocaleString('en-US'),
+              String(l.keys), l.incidental.toLocaleString('en-US'), l.unplanned.length ? l.unplanned.join(', ') : '—'];
+          }} />
+      </div>
+    </section>
+  );
+}
+
+/** The error object in plain words, its kind kept. */
+function AuditError({ error }: { error: string }) {
+  const tooLarge = error.startsWith('LimitError:');
+  return (
+    <p id="audit-error" class="bad-text" role="alert">
+      {tooLarge ? 'This system is too large to audit. ' : 'The audit could not be made. '}{error}
+      {tooLarge && ' Fewer options per chamber, or fewer masters, make it small enough.'}
+    </p>
+  );
+}
+
+export function AuditView() {
+  const { project } = useStore(projectStore);
+  const st = useStore(auditStore);
+  const { design } = useStore(designStore);
+  useStore(appStore);
+
+  useEffect(() => {
+    const timer = setTimeout(() => { const p = current(); if (p) void requestAudit(p); }, SHOW_PAUSE_MS);
+    return () => clearTimeout(timer);
+  }, []);
+
+  const doors = useMemo(() => doorsOf(design, project), [design, project?.labels]);
+  if (!project) return null;
+  const foreign = otherProject(st.of, project);
+  const result = foreign ? null : st.result;
+  const error = foreign ? null : st.error;
+  const stale = (result || error) && !sameBasis(st.of, basisOf(project));
+  const running = !!st.asking;
+
+  return (
+    <div class="audit">
+      <section class="card audit-summary" aria-labelledby="audit-summary-title" aria-busy={running}>
+        <div class="card-head">
+          <h2 id="audit-summary-title">Summary</h2>
+          <span class="spacer" />
+          {(result || error) && !running && <span class="muted small" id="audit-when">Audit of the design as it stood at {st.at}</span>}
+          {running && <span class="muted small" aria-live="polite">auditing…</span>}
+          <button type="button" id="audit-run" onClick={() => { void requestAudit(project, true); }} disabled={running}>
+            {result || error ? 'Run the audit again' : 'Run the audit'}
+          </button>
+        </div>
+        {stale && (
+          <p id="audit-stale" class="stale" role="status">
+            The design changed since this audit — run again.
+            <button type="button" class="plain link" onClick={() => { void requestAudit(project, true); }}>Run again</button>
+          </p>
+        )}
+        {error && <AuditError error={error} />}
+        {result && <Summary result={result} project={project} doors={doors} />}
+        {!result && !error && <p class="muted">{running ? 'Working out which bittings turn which locks…' : 'The audit runs in a moment.'}</p>}
+      </section>
+      {result && <LocksTable result={result} doors={doors} />}
+      <LostKey project={project} design={design} doors={doors} />
+    </div>
+  );
+}

@@ -1,0 +1,222 @@
+// "Lost key": a key of the schedule or a typed bitting -> every lock it turns, its own and others,
+// as the list of locks to rekey. The list prints alone (audit.css's print rules) and copies as
+// tab-separated text.
+import { useEffect, useState } from 'preact/hooks';
+import { createPortal } from 'preact/compat';
+import { useStore } from '../../components/use_store';
+import { VirtualTable } from '../../components/virtual_table';
+import { say } from '../../state/messages';
+import { projectName } from '../../frame/commands';
+import type { DesignResult, KeyNode, OpensResult, Project } from '../../api/api';
+import { findLocks, lostStore, sameBasis, basisOf } from './audit_state';
+import { kindWord, lostKeyText, lostKeyTitle, plural } from './words';
+
+/** Above this many keys the picker is a text field (a key id or stamp code), not a list. */
+const PICK_LIST_MAX = 5000;
+/** Above this many locks the list on screen is virtualised and the print copy is made on request. */
+const PLAIN_MAX = 400;
+
+function levelName(level: number, levels: number): string {
+  if (level === 1) return 'Top master';
+  return level === levels ? 'Change keys' : `Masters, level ${level}`;
+}
+
+function KeyList({ design, value, onPick }: { design: DesignResult; value: string; onPick: (n: KeyNode) => void }) {
+  const groups: Array<{ level: number; nodes: KeyNode[] }> = [];
+  for (const n of design.nodes) {
+    const last = groups[groups.length - 1];
+    if (last && last.level === n.level) last.nodes.push(n); else groups.push({ level: n.level, nodes: [n] });
+  }
+  return (
+    <label class="field"><span>Key of the schedule</span>
+      <select id="lost-key-pick" value={value} onChange={(e) => {
+        const id = (e.currentTarget as HTMLSelectElement).value;
+        const node = design.nodes.find((n) => n.id === id);
+        if (node) onPick(node);
+      }}>
+        <option value="">Choose a key…</option>
+        {groups.map((g) => (
+          <optgroup key={g.level} label={levelName(g.level, design.levels)}>
+            {g.nodes.map((n) => (
+              <option key={n.id} value={n.id}>{n.id}{n.code && n.code !== n.id ? ` · ${n.code}` : ''} — {n.bitting}</option>
+            ))}
+          </optgroup>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+function KeyById({ design, onPick }: { design: DesignResult; onPick: (n: KeyNode) => void }) {
+  const [text, setText] = useState('');
+  const [miss, setMiss] = useState('');
+  const find = () => {
+    const want = text.trim();
+    const node = design.nodes.find((n) => n.id === want || (n.code !== '' && n.code === want));
+    setMiss(node ? '' : `No key of this system has the id or stamp code "${want}".`);
+    if (node) onPick(node);
+  };
+  return (
+    <label class="field"><span>Key id or stamp code</span>
+      <input type="text" id="lost-key-id" value={text} placeholder="CK 12 or 1.2.3"
+        onInput={(e) => setText((e.currentTarget as HTMLInputElement).value)}
+        onKeyDown={(e) => { if (e.key === 'Enter') { e.preventDefault(); find(); } }}
+        aria-describedby={miss ? 'lost-key-id-miss' : undefined} />
+      {miss && <span id="lost-key-id-miss" class="bad-text small">{miss}</span>}
+    </label>
+  );
+}
+
+function LockRows({ answer, doors }: { answer: OpensResult; doors: Map<string, string> }) {
+  return (
+    <tbody>
+      {answer.locks.map((l) => (
+        <tr key={l.label} class={l.designed ? 'own' : 'other'}>
+          <td class="mono">{l.label}</td><td>{kindWord(l.kind)}</td><td>{doors.get(l.label) ?? ''}</td>
+          <td>{l.designed ? 'its own: pinned for it' : 'not pinned for it'}</td>
+        </tr>
+      ))}
+    </tbody>
+  );
+}
+
+const HEAD = (
+  <thead><tr><th scope="col">Lock</th><th scope="col">Kind</th><th scope="col">Door</th><th scope="col">This key</th></tr></thead>
+);
+
+/** The list as it prints: the page's frame is hidden while it is in the page (audit.css). */
+function PrintCopy({ name, title, answer, doors }: { name: string; title: string; answer: OpensResult; doors: Map<string, string> }) {
+  useEffect(() => {
+    document.documentElement.classList.add('print-lost-key');
+    return () => document.documentElement.classList.remove('print-lost-key');
+  }, []);
+  return createPortal(
+    <section class="lost-print" aria-hidden="true">
+      <h1>Locks to rekey</h1>
+      <p>{name}</p>
+      <p>Lost key: {title}. It turns {plural(answer.locks.length, 'lock')}.</p>
+      <table class="grid">{HEAD}<LockRows answer={answer} doors={doors} /></table>
+    </section>,
+    document.body,
+  );
+}
+
+async function copyText(text: string): Promise<'clipboard' | 'command' | null> {
+  try {
+    await navigator.clipboard.writeText(text);
+    return 'clipboard';
+  } catch { /* no permission here: try the older way */ }
+  const area = document.createElement('textarea');
+  area.value = text;
+  area.setAttribute('readonly', '');
+  area.style.position = 'fixed';
+  area.style.opacity = '0';
+  document.body.appendChild(area);
+  area.select();
+  let ok = false;
+  try { ok = document.execCommand('copy'); } catch { ok = false; }
+  area.remove();
+  return ok ? 'command' : null;
+}
+
+export function LostKey({ project, design, doors }: { project: Project; design: DesignResult | null; doors: Map<string, string> }) {
+  const st = useStore(lostStore);
+  const [bitting, setBitting] = useState(st.asked);
+  const [picked, setPicked] = useState(st.picked);
+  const [printing, setPrinting] = useState(false);
+  const [manual, setManual] = useState('');
+
+  const pick = (n: KeyNode) => {
+    setPicked(n.id);
+    setBitting(n.bitting);
+    void findLocks(project, n.bitting, n.id);
+  };
+  const submit = (e: Event) => {
+    e.preventDefault();
+    if (!bitting.trim()) { say('Type the bitting of the lost key, or choose a key of the schedule.', 'error'); return; }
+    const node = design?.nodes.find((n) => n.id === picked);
+    void findLocks(project, bitting, node && node.bitting === bitting ? picked : '');
+  };
+
+  const answer = st.answer;
+  const name = projectName(project);
+  const title = answer ? lostKeyTitle(st.asked, answer) : '';
+  const own = answer ? answer.locks.filter((l) => l.designed).length : 0;
+  const stale = (answer || st.error) && !sameBasis(st.of, basisOf(project));
+
+  const print = () => {
+    setPrinting(true);
+    const done = () => { setPrinting(false); window.removeEventListener('afterprint', done); };
+    window.addEventListener('afterprint', done);
+    // Let the print copy reach the page first.
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      document.documentElement.dataset.printAsked = String(Date.now());
+      window.print();
+    }));
+  };
+  const copy = async () => {
+    if (!answer) return;
+    const text = lostKeyText(name, st.asked, answer, doors);
+    const how = await copyText(text);
+    document.documentElement.dataset.copiedBy = how ?? 'none';
+    if (how) { setManual(''); say(`Copied the list of ${plural(answer.locks.length, 'lock')} to rekey.`, 'ok'); }
+    else { setManual(text); say('The window did not let the page copy: select the text below and press Ctrl+C.', 'error'); }
+  };
+
+  return (
+    <section class="card lost-key" aria-labelledby="lost-key-title">
+      <div class="card-head"><h2 id="lost-key-title">Lost key</h2>
+        <span class="muted small">Which locks must be rekeyed when a key is lost</span></div>
+      <form class="lost-form" onSubmit={submit}>
+        {design && design.nodes.length <= PICK_LIST_MAX && <KeyList design={design} value={picked} onPick={pick} />}
+        {design && design.nodes.length > PICK_LIST_MAX && <KeyById design={design} onPick={pick} />}
+        <span class="or muted" aria-hidden="true">or</span>
+        <label class="field"><span>Bitting</span>
+          <input type="text" id="lost-key-bitting" class="mono" value={bitting} placeholder="44130 or 4-4-1-3-0"
+            autocomplete="off" spellcheck={false}
+            onInput={(e) => { setBitting((e.currentTarget as HTMLInputElement).value); setPicked(''); }}
+            aria-describedby={st.error ? 'lost-key-error' : undefined} />
+        </label>
+        <button type="submit" id="lost-key-find" class="primary">Find the locks</button>
+      </form>
+      {st.error && <p id="lost-key-error" class="bad-text" role="alert">This bitting cannot be looked up. {st.error}</p>}
+      {stale && <p class="stale" role="status">The design changed since this list — find again.</p>}
+      {answer && (
+        <div id="lost-key-list" data-key={answer.key ?? ''} data-locks={answer.locks.length}>
+          <div class="lost-head">
+            <div>
+              <h3>Locks to rekey: lost key {title}</h3>
+              <p id="lost-key-counts" class="muted">
+                It turns {plural(answer.locks.length, 'lock')}: {own} {own === 1 ? 'is' : 'are'} its own (pinned for it)
+                and {answer.locks.length - own} {answer.locks.length - own === 1 ? 'is' : 'are'} not.
+              </p>
+            </div>
+            <span class="spacer" />
+            <button type="button" id="lost-key-print" onClick={print} disabled={answer.locks.length === 0}>Print the list…</button>
+            <button type="button" id="lost-key-copy" onClick={() => { void copy(); }} disabled={answer.locks.length === 0}>Copy as text</button>
+          </div>
+          {answer.locks.length === 0 && <p>It turns no lock of this system: nothing to rekey.</p>}
+          {answer.locks.length > 0 && answer.locks.length <= PLAIN_MAX && (
+            <div class="lost-table"><table class="grid" aria-label="Locks to rekey">{HEAD}<LockRows answer={answer} doors={doors} /></table></div>
+          )}
+          {answer.locks.length > PLAIN_MAX && (
+            <div class="lost-virtual">
+              <VirtualTable label="Locks to rekey" count={answer.locks.length} height="360px"
+                columns={[{ title: 'Lock', width: '10em' }, { title: 'Kind', width: '8em' }, { title: 'Door', width: '1fr' }, { title: 'This key', width: '12em' }]}
+                row={(i) => {
+                  const l = answer.locks[i];
+                  return [l.label, kindWord(l.kind), doors.get(l.label) ?? '', l.designed ? 'its own: pinned for it' : 'not pinned for it'];
+                }} />
+            </div>
+          )}
+          {manual && (
+            <label class="field manual-copy"><span>The list as text</span>
+              <textarea readOnly rows={8} value={manual} ref={(el) => el?.select()} /></label>
+          )}
+          {(printing || answer.locks.length <= PLAIN_MAX) && answer.locks.length > 0 &&
+            <PrintCopy name={name} title={title} answer={answer} doors={doors} />}
+        </div>
+      )}
+    </section>
+  );
+}

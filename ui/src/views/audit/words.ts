@@ -1,0 +1,65 @@
+// The audit in words a locksmith reads at a glance, and the lost-key list as plain text. Pure
+// functions of the back end's answers: no DOM here.
+import type { AuditLock, DesignResult, OpensResult, Project } from '../../api/api';
+
+export function plural(n: number, one: string, many = `${one}s`): string {
+  return `${n.toLocaleString('en-US')} ${n === 1 ? one : many}`;
+}
+
+/** "111, 112, 113 and 7 more" from the first labels of `total`. */
+export function listed(labels: string[], total = labels.length, shown = 10): string {
+  const some = labels.slice(0, shown);
+  const rest = total - some.length;
+  return rest > 0 ? `${some.join(', ')} and ${rest.toLocaleString('en-US')} more` : some.join(', ');
+}
+
+/** The interchange as pairs: each key that turns locks it was not pinned for, with those locks,
+ *  in the order the locks come (one pass over the locks). */
+export function faultyKeys(locks: AuditLock[]): Array<{ key: string; locks: string[] }> {
+  const byKey = new Map<string, string[]>();
+  for (const lock of locks) {
+    for (const id of lock.unplanned) {
+      const list = byKey.get(id);
+      if (list) list.push(lock.label); else byKey.set(id, [lock.label]);
+    }
+  }
+  return [...byKey].map(([key, labels]) => ({ key, locks: labels }));
+}
+
+/** Lock label -> the door its key's label names (room: the change key, entry: the group master).
+ *  Built from the design in one pass over its keys. */
+export function doorsOf(design: DesignResult | null, project: Project | null): Map<string, string> {
+  const doors = new Map<string, string>();
+  const labels = project?.labels;
+  if (!design || !labels) return doors;
+  for (const node of design.nodes) {
+    const door = labels[node.id]?.door;
+    if (typeof door !== 'string' || !door.trim()) continue;
+    const name = node.code || node.id;
+    if (node.level === design.levels) doors.set(name, door.trim());
+    else if (node.level === 2 && design.levels >= 3) doors.set(`Entry ${name}`, door.trim());
+  }
+  return doors;
+}
+
+export function kindWord(kind: string): string { return kind === 'door' ? 'Entry door' : 'Room'; }
+
+/** The lost key's headline: "CK 1 (40132)" or "44130, which is no key of this system". */
+export function lostKeyTitle(asked: string, answer: OpensResult): string {
+  const bitting = asked.trim();
+  return answer.key ? `${answer.key} (${bitting})` : `${bitting}, which is no key of this system`;
+}
+
+/** The list to rekey as tab-separated text: pastes into a mail, a note or a spreadsheet. */
+export function lostKeyText(projectName: string, asked: string, answer: OpensResult, doors: Map<string, string>): string {
+  const own = answer.locks.filter((l) => l.designed).length;
+  const lines = [
+    `Locks to rekey - ${projectName}`,
+    `Lost key: ${lostKeyTitle(asked, answer)}`,
+    `It turns ${plural(answer.locks.length, 'lock')}: ${own} pinned for it, ${answer.locks.length - own} not.`,
+    '',
+    ['Lock', 'Kind', 'Door', 'Pinned for this key'].join('\t'),
+    ...answer.locks.map((l) => [l.label, kindWord(l.kind), doors.get(l.label) ?? '', l.designed ? 'yes' : 'no'].join('\t')),
+  ];
+  return lines.join('\n') + '\n';
+}
