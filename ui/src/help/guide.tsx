@@ -88,8 +88,9 @@ const TOPICS: Topic[] = [
     id: 'print', title: 'Printing', body: () => (
       <>
         <p><b>Print and export</b> writes the pinning chart, the key schedule, everything in one record, or the key
-          order. A print sheet is a web page that opens in your browser: print it from there. An Excel workbook opens
-          in your spreadsheet program.</p>
+          order. Each one first asks what the print-out holds (sections, hidden bittings, entry doors) and whether
+          to open it when written. A print sheet is a web page that opens in your browser: print it from there. An
+          Excel workbook opens in your spreadsheet program.</p>
         <p>Your business name and contact line head every print-out: set them in <b>Settings › Business details</b>,
           with the name of whoever prepares them. <b>Settings › Print colours</b> picks the print-outs' palette,
           black and white included.</p>
