@@ -2,6 +2,7 @@
 // About's Show in folder either opens the data folder or says why it could not.
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { rmSync } from 'node:fs';
 import { cannotRun, startTolvik } from './harness.mjs';
 
 test('the guide opens from the menu with its topics and pictures', { skip: cannotRun() }, async () => {
@@ -37,7 +38,7 @@ test('the guide opens from the menu with its topics and pictures', { skip: canno
 });
 
 test('About names the program, its version and folders; Show in folder answers in the dialog', { skip: cannotRun() }, async () => {
-  const app = await startTolvik('help-about');
+  const app = await startTolvik('help-about', { env: { BROWSER: 'true' } });
   const { page } = app;
   try {
     const info = await page.evaluate(() => window.Api.get_settings());
@@ -49,12 +50,16 @@ test('About names the program, its version and folders; Show in folder answers i
     assert.deepEqual(await app.checkAccessibility(), []);
     await app.shot('help-about');
 
-    // The data folder opens in the file manager, or (with no file manager here) the reason shows
-    // beside the button; either way the page never fails silently.
+    // Show in folder opens the data folder (here through BROWSER, which the desktop's opener falls
+    // back on); when it cannot, the reason shows beside the button.
     await page.click('#about-reveal');
     await page.waitForSelector('.about-folder-action[data-answered="1"]');
-    const said = await page.$eval('#about .about-error', (e) => e.textContent);
-    assert.ok(said === '' || /^Showing the data folder failed\. \w+: ./.test(said), said);
+    assert.equal(await page.$eval('#about .about-error', (e) => e.textContent), '');
+    rmSync(app.data, { recursive: true, force: true });
+    await page.click('#about-reveal');
+    await page.waitForSelector('.about-folder-action[data-answered="2"]');
+    assert.match(await page.$eval('#about .about-error', (e) => e.textContent), /^Showing the data folder failed\. \w+: ./);
+    await app.shot('help-about-reveal-failed');
     await app.dialogButton('Close');
     await page.waitForFunction(() => !document.querySelector('.dialog'));
     assert.deepEqual(app.errors, []);
