@@ -5,7 +5,8 @@
 export function HierarchyDiagram() {
   const masters = [60, 200, 340];
   return (
-    <svg class="diagram" viewBox="0 0 400 170" role="img" aria-label="Key hierarchy: the top master key above three masters, each master above its change keys">
+    <svg class="diagram" viewBox="0 0 470 172" role="img" aria-label="Key hierarchy: the top master key above three masters, each master above its change keys">
+      <g transform="translate(66 0)">
       <g class="lines">
         {masters.map((x) => <line key={x} x1="200" y1="38" x2={x} y2="74" />)}
         {masters.map((x) => [-38, 0, 38].map((d) => <line key={`${x}${d}`} x1={x} y1="98" x2={x + d} y2="130" />))}
@@ -24,9 +25,11 @@ export function HierarchyDiagram() {
           ))}
         </g>
       ))}
-      <text class="caption" x="4" y="29" text-anchor="start">level 1</text>
-      <text class="caption" x="4" y="90" text-anchor="start">level 2</text>
-      <text class="caption" x="4" y="166" text-anchor="start">level 3: change keys</text>
+      </g>
+      <text class="caption start" x="4" y="29">level 1</text>
+      <text class="caption start" x="4" y="90">level 2</text>
+      <text class="caption start" x="4" y="144">level 3</text>
+      <text class="caption start" x="4" y="168">change keys: one door each</text>
     </svg>
   );
 }
@@ -58,8 +61,8 @@ export function ChamberDiagram() {
           </g>
         );
       })}
-      <text class="caption" x="4" y="39" text-anchor="start">TMK</text>
-      <text class="caption" x="4" y="172" text-anchor="start">Each progressed chamber gives one more key per depth at its level.</text>
+      <text class="caption start" x="4" y="39">TMK</text>
+      <text class="caption start" x="4" y="172">Each progressed chamber gives one more key per depth at its level.</text>
     </svg>
   );
 }
@@ -78,8 +81,8 @@ export function PinStackDiagram() {
       <text class="small" x="100" y="125">bottom</text>
       <path class="box" d="M 82 142 L 100 156 L 118 142 Z" />
       <line class="shear" x1="40" y1="101" x2="160" y2="101" />
-      <text class="caption" x="164" y="104" text-anchor="start">shear</text>
-      <text class="caption" x="66" y="98" text-anchor="end">wafer</text>
+      <text class="caption start" x="164" y="104">shear</text>
+      <text class="caption end" x="66" y="98">wafer</text>
     </svg>
   );
 }
@@ -94,7 +97,7 @@ export function BladeDiagram() {
   xs.forEach((x, i) => { outline += ` L ${x - 14} ${top} L ${x - 4} ${root(depths[i])} L ${x + 4} ${root(depths[i])} L ${x + 14} ${top}`; });
   outline += ` L 350 ${top} L 380 ${top + 24} L 380 110 L 70 110 L 70 124 L 20 124 Z`;
   return (
-    <svg class="diagram" viewBox="0 0 400 160" role="img"
+    <svg class="diagram" viewBox="0 0 400 136" role="img"
       aria-label="A key blade from the side: the shoulder at the bow end, five cuts numbered from the shoulder, the blade remaining measured under each cut">
       <path class="blade" d={outline} />
       <line class="shear" x1="70" y1="18" x2="70" y2="124" />
@@ -102,12 +105,13 @@ export function BladeDiagram() {
       {xs.map((x, i) => (
         <g key={x}>
           <text class="small accent" x={x} y="24">{i + 1}</text>
-          <text class="small" x={x} y={root(depths[i]) + 12}>{depths[i]}</text>
+          <text class="small" x={x} y="126">{depths[i]}</text>
         </g>
       ))}
       <line class="measure" x1={xs[2]} y1={root(depths[2])} x2={xs[2]} y2="110" />
-      <text class="caption" x={xs[2] + 6} y="140" text-anchor="start">blade remaining under cut 3</text>
-      <line class="measure" x1={xs[2]} y1="110" x2={xs[2] + 4} y2="132" />
+      <text class="caption start" x={xs[2] + 6} y="96">blade remaining</text>
+      <text class="caption start" x="356" y="126">depths</text>
+      <text class="caption start" x="356" y="24">cuts</text>
     </svg>
   );
 }
