@@ -79,20 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (answered == 0) std::abort();
 
     // Straight into Api::call.
-    core::Json request;
-    try {
-        request = core::Json::parse(line);
-    } catch (const core::Json::exception&) {
+    std::string reason;
+    std::optional<core::Json> read = core::read_json(line, reason);
+    if (!read) {
         tidy();
         return 0;
     }
+    const core::Json request = std::move(*read);
     if (!request.is_object() || !request.contains("op") || !request["op"].is_string()) return 0;
     const std::string op = request["op"].get<std::string>();
     const core::Json args = request.contains("args") ? request["args"] : core::Json::array();
     platform.begin({});
     try {
         const std::string answer = api.call(op, args);
-        const core::Json parsed = core::Json::parse(answer);  // must be valid JSON
+        const core::Json parsed = core::parse_json(answer, "the answer");  // must be valid JSON
         if (op != "save_csv" && !parsed.is_object()) std::abort();
     } catch (const core::Error&) {
         // an unknown operation, arguments that are not a list, or a failure of save_csv

@@ -2,7 +2,7 @@
 //   1. first paint of the sample after start: from starting the program to the sample's name on
 //      screen (the page ready) and to its design drawn;
 //   2. an option toggled to the rebuilt design drawn, on the sample (median of 15 toggles);
-//   3. the same toggle on a system of 100,000 change keys (median of 5), when asked with --large.
+//   3. the same toggle on a system of 100,000 change keys (median of 2), when asked with --large.
 // Usage: node bench/ui/figures.mjs [--large]   (after building; TOLVIK_BUILD names another build)
 import { join } from 'node:path';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -50,8 +50,8 @@ async function sample() {
 }
 
 async function large() {
-  // Keyway SC1, 4 levels: 10 masters, 100 under each, 100 change keys under each of those
-  // (every depth taken, legal or not: the generation makes them all).
+  // Keyway SC1, 4 levels: 10 masters, 100 under each, 100 change keys under each of those, so
+  // 100,000 change keys (every depth taken, legal or not: the generation makes them all).
   const work = workFolder('figures-large');
   const data = join(work, 'data');
   runBridge(data, [['keyways', []]]);
@@ -60,7 +60,7 @@ async function large() {
   const all = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
   p.system = {
     keyway: 'SC1', levels: 4, tmk: [2, 4, 1, 3, 0],
-    chambers: [{ role: 2, opts: all }, { role: 3, opts: all }, { role: 4, opts: all }, { role: 4, opts: all }, { role: 1, opts: [] }],
+    chambers: [{ role: 2, opts: all }, { role: 3, opts: all }, { role: 3, opts: all }, { role: 4, opts: all }, { role: 4, opts: all }],
     coding: { enabled: true, building: '', sep: '-', tmk_code: '' },
   };
   writeFileSync(file, JSON.stringify(p));
@@ -73,8 +73,16 @@ async function large() {
     const keys = await page.evaluate(() => document.querySelector('.header').dataset.keys);
     const at = await page.evaluate(() => Number(document.documentElement.dataset.firstDesignAt));
     console.log(`large system (${keys} keys): design drawn ${at - t0} ms after the program started`);
-    const times = await toggleTimes(page, 4, [9, 9], 5);
+    const times = await toggleTimes(page, 5, [9, 9], 2);
     console.log(`option toggled to rebuilt design (${keys} keys): median ${median(times).toFixed(0)} ms`);
+    // The bridge's share of it: the same system built with no page work around it.
+    const bridgeMs = await page.evaluate(async () => {
+      const project = await window.Api.call('open_last', []);
+      const t0 = performance.now();
+      const d = await window.Api.call('build', [project.project.system]);
+      return [performance.now() - t0, d.nodes.length];
+    });
+    console.log(`of which the build call alone (window and back end, ${bridgeMs[1]} keys): ${bridgeMs[0].toFixed(0)} ms`);
     const heap = await page.evaluate(() => (performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1048576) : null));
     if (heap !== null) console.log(`page heap in use: ${heap} MiB`);
   } finally {

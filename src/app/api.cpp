@@ -42,6 +42,8 @@ Json keyways_op() {
     result["keyways"] = keysys::KEYWAYS();
     result["step"] = keysys::STEP;
     result["file"] = core::path_text(keyways_path());
+    // Why the built-in table is in use, or which entries were skipped; empty when all was well.
+    result["problem"] = keysys::keyways_problem();
     return result;
 }
 

@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/exports.h"
 #include "app/names.h"
 #include "app/paths.h"
 #include "app/projects.h"
@@ -129,9 +132,12 @@ bool ends_with(const std::string& text, std::string_view tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool is_file_entry(const fs::path& path) {
+// An entry of the data folder that goes into a backup: anything but a link (which is not
+// followed, so that nothing from outside the data folder lands in the archive).
+bool is_backed_up(const fs::path& path) {
     std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return fs::exists(status) && !fs::is_symlink(status);
 }
 
 // A zip archive read from bytes in memory.
@@ -162,10 +168,13 @@ public:
         if (!name) fail_member(index, zip_strerror(archive_));
         return name;
     }
-    std::string bytes(zip_uint64_t index) const {
+    // The member's bytes, or nothing when it holds more than `limit` bytes. The size its header
+    // gives is checked first, but reading also stops once `limit` is passed: a header may lie.
+    std::optional<std::string> bytes(zip_uint64_t index, std::uint64_t limit) const {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive_, index, 0, &st) < 0) fail_member(index, zip_strerror(archive_));
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > limit) return std::nullopt;
         zip_file_t* file = zip_fopen_index(archive_, index, 0);
         if (!file) fail_member(index, zip_strerror(archive_));
         std::string out;
@@ -179,6 +188,10 @@ public:
             }
             if (got == 0) break;
             out.append(buffer, static_cast<size_t>(got));
+            if (out.size() > limit) {
+                zip_fclose(file);
+                return std::nullopt;
+            }
         }
         if (zip_fclose(file) != 0) fail_member(index, "its data is damaged");
         return out;
@@ -210,7 +223,7 @@ Json backup(Platform& platform) {
         std::string bytes;
         std::time_t mtime = 0;
         try {
-            bytes = read_whole_file(path);
+            bytes = read_data_file(path);
             mtime = modification_time(path);
         } catch (...) {
             core::write_file_atomic(target, zip.finish());
@@ -222,13 +235,14 @@ Json backup(Platform& platform) {
     const fs::path dir = projects_dir();
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string name = core::path_text(entry.path().filename());
-        if (!ends_with(name, ".json")) continue;
+        if (!ends_with(name, ".json") || !is_backed_up(entry.path())) continue;
         add_file(entry.path(), "projects/" + name);
         ++projects;
     }
-    if (is_file_entry(keyways_path())) add_file(keyways_path(), KEYWAYS_FILE);
-    if (is_file_entry(decoder_log_path())) add_file(decoder_log_path(), DECODER_LOG_FILE);
+    if (is_backed_up(keyways_path())) add_file(keyways_path(), KEYWAYS_FILE);
+    if (is_backed_up(decoder_log_path())) add_file(decoder_log_path(), DECODER_LOG_FILE);
     core::write_file_atomic(target, zip.finish());
+    note_written(*chosen);
 
     Json result = Json::object();
     result["path"] = *chosen;
@@ -236,14 +250,38 @@ Json backup(Platform& platform) {
     return result;
 }
 
-Json restore(Platform& platform) {
+Json restore(Platform& platform, const RestoreLimits& limits) {
     std::optional<std::string> chosen = pick(platform, false, "", {ZIP_FILTER});
     if (!chosen) return cancelled();
-    const std::string bytes = read_whole_file(core::path_from_text(*chosen));
-    ReadZip zip(bytes, core::last_component(*chosen));
+    const fs::path path = core::path_from_text(*chosen);
+    const std::string shown = core::last_component(*chosen);
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > limits.archive_bytes) {
+        core::fail(core::kLimitError, shown + " is larger than " + std::to_string(limits.archive_bytes >> 20) +
+                                          " MiB, which no backup of projects comes near; nothing was restored");
+    }
+    const std::string bytes = read_whole_file(path);
+    ReadZip zip(bytes, shown);
 
     long long projects = 0;
     const zip_int64_t count = zip.size();
+    if (count > 0 && static_cast<std::uint64_t>(count) > limits.members) {
+        core::fail(core::kLimitError, shown + " holds " + std::to_string(count) + " members, more than the " +
+                                          std::to_string(limits.members) + " a backup may hold; nothing was restored");
+    }
+    std::uint64_t restored_bytes = 0;
+    Json refused = Json::array();
+    // The member's bytes within both bounds; nothing (and the name noted) when it is too large.
+    auto take = [&](zip_uint64_t index, const std::string& name) -> std::optional<std::string> {
+        const std::uint64_t left = limits.total_bytes - std::min(restored_bytes, limits.total_bytes);
+        std::optional<std::string> content = zip.bytes(index, std::min(limits.member_bytes, left));
+        if (!content) {
+            refused.push_back(name);
+            return std::nullopt;
+        }
+        restored_bytes += content->size();
+        return content;
+    };
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         std::string name = zip.name(index);
@@ -255,18 +293,22 @@ Json restore(Platform& platform) {
         if (name.rfind("projects/", 0) == 0 && ends_with(base, ".json")) {
             // Only the member's last name part is used: nothing lands outside the projects folder.
             const std::string file = checked_file_name(base, "the archive member " + name);
-            std::string content = zip.bytes(index);
-            core::write_file_atomic(projects_dir() / core::path_from_text(file), content);
+            std::optional<std::string> content = take(index, name);
+            if (!content) continue;
+            core::write_file_atomic(projects_dir() / core::path_from_text(file), *content, core::FileAccess::Private);
             ++projects;
         } else if (base == KEYWAYS_FILE) {
-            std::string content = zip.bytes(index);
-            core::write_file_atomic(keyways_path(), content);
+            std::optional<std::string> content = take(index, name);
+            if (!content) continue;
+            core::write_file_atomic(keyways_path(), *content, core::FileAccess::Private);
             keysys::load_keyways(keyways_path());
         }
     }
     Json result = Json::object();
     result["projects"] = projects;
     result["keyways"] = keysys::KEYWAYS();
+    result["problem"] = keysys::keyways_problem();
+    result["refused"] = std::move(refused);
     return result;
 }
 

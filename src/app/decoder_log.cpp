@@ -3,6 +3,12 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 #include "app/paths.h"
 #include "core/dates.h"
@@ -38,6 +44,43 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+// Appends to the log. On POSIX the log is created for the user alone (it holds measured keys),
+// and a link planted in its place is not followed.
+void append_to_log(const fs::path& path, const std::string& out) {
+    const std::string shown = core::path_text(path);
+#ifdef _WIN32
+    std::ofstream log(path, std::ios::binary | std::ios::app);
+    if (!log) core::fail(core::kFileError, "the decoder log " + shown + " cannot be opened");
+    log.write(out.data(), static_cast<std::streamsize>(out.size()));
+    log.close();
+    if (!log) core::fail(core::kFileError, "the decoder log " + shown + " could not be written");
+#else
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) core::fail(core::kFileError, "the decoder log " + shown + " cannot be opened");
+    const char* data = out.data();
+    size_t left = out.size();
+    bool ok = true;
+    while (left > 0 && ok) {
+        const ssize_t done = ::write(fd, data, left);
+        if (done < 0 && errno == EINTR) continue;
+        ok = done > 0;
+        if (ok) {
+            data += done;
+            left -= static_cast<size_t>(done);
+        }
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) core::fail(core::kFileError, "the decoder log " + shown + " could not be written");
+#endif
+}
+
+}  // namespace
+
 std::string save_csv(const core::Json& text) {
     if (!text.is_string()) {
         core::fail(core::kTypeError, "the decoder's CSV must be text, not " + std::string(core::type_name(text)) + " " +
@@ -47,9 +90,6 @@ std::string save_csv(const core::Json& text) {
     std::error_code ec;
     // A log that exists but holds nothing has no header yet: it counts as new.
     const bool has_header = fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
-
-    std::ofstream log(path, std::ios::binary | std::ios::app);
-    if (!log) core::fail(core::kFileError, "the decoder log " + core::path_text(path) + " cannot be opened");
 
     std::vector<std::string_view> lines = split_lines(text.get_ref<const std::string&>());
     const std::string field = ",\"" + core::stamp_now() + "\"\n";
@@ -62,9 +102,7 @@ std::string save_csv(const core::Json& text) {
             out += field;
         }
     }
-    log.write(out.data(), static_cast<std::streamsize>(out.size()));
-    log.close();
-    if (!log) core::fail(core::kFileError, "the decoder log " + core::path_text(path) + " could not be written");
+    append_to_log(path, out);
     return core::path_text(path);
 }
 

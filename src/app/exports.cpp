@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
+#include <set>
 
 #include "app/paths.h"
 #include "app/projects.h"
@@ -46,7 +48,45 @@ std::string _lower(std::string text) {
     return text;
 }
 
+// The files written by exports and backups of this run, as their links-resolved paths.
+std::set<std::filesystem::path>& _written() {
+    static std::set<std::filesystem::path> paths;
+    return paths;
+}
+
+// The path with every link resolved, or nothing when there is no such entry.
+std::optional<std::filesystem::path> _resolved(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(path, ec);
+    if (ec) return std::nullopt;
+    return real;
+}
+
+bool _inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty()) continue;  // the empty last part of a folder written with a final separator
+        if (p == path.end() || *p != *f) return false;
+    }
+    return true;
+}
+
+// The data folder itself, anything inside it, or a file an export or backup of this run wrote;
+// links are resolved first, so a link inside the data folder that leads elsewhere is refused.
+bool _may_reveal(const std::filesystem::path& path) {
+    if (!path.is_absolute()) return false;
+    std::optional<std::filesystem::path> real = _resolved(path);
+    if (!real) return false;
+    if (_written().count(*real)) return true;
+    std::optional<std::filesystem::path> data = _resolved(data_dir());
+    return data && _inside(*real, *data);
+}
+
 }  // namespace
+
+void note_written(const std::string& path) {
+    if (std::optional<std::filesystem::path> real = _resolved(core::path_from_text(path))) _written().insert(*real);
+}
 
 std::vector<std::string> sections_for(const std::string& kind) {
     if (_starts(kind, "pin_")) return {"pinning", "kit", "chart"};
@@ -89,6 +129,7 @@ Json export_file(Platform& platform, const Json& args) {
         report::write_order_html(path, project, built.gen, opts);
     else
         report::write_machine_csv(path, project, built.gen, opts);
+    note_written(path);
 
     const Json* open_after = core::member(opts, "open_after");
     if ((!open_after || !core::counts_as_empty(open_after)) && !_ends(_lower(path), ".csv"))
@@ -103,9 +144,10 @@ Json reveal(Platform& platform, const Json& args) {
     std::string path;
     if (!args.empty() && !core::counts_as_empty(args[0])) path = core::text_of(args[0]);
     if (path.empty()) path = core::path_text(data_dir());
-    std::error_code ec;
-    if (!std::filesystem::exists(core::path_from_text(path), ec))
-        core::fail(core::kFileError, "there is no file or folder at " + path);
+    // The page may only open what is the program's own: a path to a program would start it.
+    // The refusal is the same for a path that exists and one that does not.
+    if (!_may_reveal(core::path_from_text(path)))
+        core::fail(core::kFileError, "only the data folder and files this program wrote can be opened, not " + path);
     if (!platform.open_path(path)) core::fail(core::kFileError, "no program could open " + path);
     Json result = Json::object();
     result["ok"] = true;

@@ -28,7 +28,12 @@ std::vector<std::string> sections_for(const std::string& kind);
 // export(project, kind, opts?): `args` is the list of positional arguments as sent.
 core::Json export_file(Platform& platform, const core::Json& args);
 
-// reveal(path?): `args` is the list of positional arguments as sent.
+// reveal(path?): `args` is the list of positional arguments as sent. Opens only the data folder,
+// what lies inside it, and the files that an export or a backup of this run wrote; anything
+// else is refused with one message whether or not it exists.
 core::Json reveal(Platform& platform, const core::Json& args);
+
+// Records a file that an export or a backup of this run wrote, so that reveal may open it.
+void note_written(const std::string& path);
 
 }  // namespace tolvik::app

@@ -53,4 +53,12 @@ std::string read_whole_file(const std::filesystem::path& path) {
     }
 }
 
+std::string read_data_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) {
+        core::fail(core::kFileError, core::path_text(path) + " is a folder, not a file");
+    }
+    return core::read_regular_file(path);
+}
+
 }  // namespace tolvik::app

@@ -21,4 +21,8 @@ std::string file_name_of(const core::Json& value, const std::string& what);
 // naming the file.
 std::string read_whole_file(const std::filesystem::path& path);
 
+// A file of the data folder: the same, but only a regular file is read; a link planted in its
+// place is not followed (kFileError).
+std::string read_data_file(const std::filesystem::path& path);
+
 }  // namespace tolvik::app

@@ -98,8 +98,8 @@ fs::path _choose_data_dir(const fs::path& here, const std::optional<std::string>
 fs::path data_dir() {
     if (resolved()) return *resolved();
     fs::path dir = _choose_data_dir(program_dir(), env("TOLVIK_DATA"), env("APPDATA"));
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    // The folder holds master-key data: when made here it is the user's alone.
+    std::error_code ec = core::create_private_folder(dir);
     if (ec || !fs::is_directory(dir)) {
         core::fail(core::kFileError, "the data folder " + core::path_text(dir) + " cannot be created" +
                                          (ec ? ": " + ec.message() : ""));
@@ -112,7 +112,7 @@ fs::path projects_dir() {
     fs::path dir = data_dir() / "projects";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        fs::create_directories(dir, ec);
+        ec = core::create_private_folder(dir);
         if (ec || !fs::is_directory(dir)) {
             core::fail(core::kFileError, "the projects folder " + core::path_text(dir) + " cannot be created" +
                                              (ec ? ": " + ec.message() : ""));
@@ -188,7 +188,8 @@ void seed() {
         sample["created"] = now;
         sample["modified"] = now;
         sample["file"] = "Cedar_Court_Apartments.json";
-        core::write_text_file_atomic(projects / "Cedar_Court_Apartments.json", core::dump_file(sample));
+        core::write_text_file_atomic(projects / "Cedar_Court_Apartments.json", core::dump_file(sample),
+                                     core::FileAccess::Private);
     }
 }
 

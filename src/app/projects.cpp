@@ -63,12 +63,25 @@ std::optional<Json> list_entry(const std::string& file, const Json& doc) {
     return entry;
 }
 
+// A file of the projects folder: a link planted there is not followed.
 Json read_project(const fs::path& path) {
-    return core::parse_json(read_whole_file(path), "the project file " + core::path_text(path.filename()));
+    return core::parse_json(read_data_file(path), "the project file " + core::path_text(path.filename()));
 }
 
-void write_project(const fs::path& path, const Json& project) {
-    core::write_text_file_atomic(path, core::dump_file(project));
+// A project file of the projects folder is the user's alone; a copy saved elsewhere is not.
+void write_project(const fs::path& path, const Json& project, core::FileAccess access) {
+    core::write_text_file_atomic(path, core::dump_file(project), access);
+}
+
+// The file name of a project in the projects folder: its last path component, which must end in
+// ".json" (only those are project files), so the page can never make "run.bat" or "x.desktop".
+std::string project_file_name(const Json& value, const std::string& what) {
+    std::string name = file_name_of(value, what);
+    if (!ends_with(name, ".json")) {
+        core::fail(core::kValueError, what + " " + core::describe(Json(name)) +
+                                          " is not a project file: project files end in .json");
+    }
+    return name;
 }
 
 // The name of a document: text, or a value that counts as empty.
@@ -120,7 +133,13 @@ std::string slug_of_name(const Json& name) {
 std::optional<std::string> pick(Platform& platform, bool save, const std::string& name,
                                 const std::vector<std::string>& types, const std::string& directory) {
     std::string start = directory.empty() ? core::path_text(data_dir()) : directory;
-    return platform.pick(save, name, types, start);
+    std::optional<std::string> chosen = platform.pick(save, name, types, start);
+    // An empty answer chose nothing; a relative one would land in whatever the working folder is.
+    if (!chosen || chosen->empty()) return std::nullopt;
+    if (!core::path_from_text(*chosen).is_absolute()) {
+        core::fail(core::kValueError, "the dialog gave " + core::describe(Json(*chosen)) + ", which is not a full path");
+    }
+    return chosen;
 }
 
 std::vector<std::string> project_files() {
@@ -152,24 +171,30 @@ Json cancelled() {
 Json list_projects() {
     const fs::path dir = projects_dir();
     Json projects = Json::array();
+    Json skipped = Json::array();  // named, so that the page can say which files it could not show
     for (const std::string& file : project_files()) {
         Json doc;
         try {
             doc = read_project(dir / core::path_from_text(file));
         } catch (const core::Error&) {
-            continue;  // cannot be opened or parsed
+            skipped.push_back(file);  // cannot be opened or parsed, or is not a regular file
+            continue;
         }
         // A file of the wrong shape (a damaged copy, say) is skipped the same way, so that one
         // bad file does not hide every other project.
-        if (auto entry = list_entry(file, doc)) projects.push_back(std::move(*entry));
+        if (auto entry = list_entry(file, doc))
+            projects.push_back(std::move(*entry));
+        else
+            skipped.push_back(file);
     }
     Json result = Json::object();
     result["projects"] = std::move(projects);
+    result["skipped"] = std::move(skipped);
     return result;
 }
 
 Json load_project(const Json& file) {
-    const std::string name = file_name_of(file, "the project file name");
+    const std::string name = project_file_name(file, "the project file name");
     Json project = read_project(projects_dir() / core::path_from_text(name));
     remember_project(name);
     Json result = Json::object();
@@ -199,14 +224,14 @@ Json save_project(Json& project) {
     std::string file;
     const Json* given = core::member(project, "file");
     if (given && given->is_string() && !given->get_ref<const std::string&>().empty()) {
-        file = file_name_of(*given, "the project's file");
+        file = project_file_name(*given, "the project's file");
     } else {
         // A new document never takes the file of another project.
         file = free_project_name(slug_of_name(core::member(project, "name") ? project["name"] : Json()));
     }
     project["file"] = file;
     const fs::path dir = projects_dir();
-    write_project(dir / core::path_from_text(file), project);
+    write_project(dir / core::path_from_text(file), project, core::FileAccess::Private);
     remember_project(file);
 
     Json result = Json::object();
@@ -225,7 +250,7 @@ Json set_locked(Json& project, const Json& locked) {
 }
 
 Json delete_project(const Json& file) {
-    const std::string name = file_name_of(file, "the project file name");
+    const std::string name = project_file_name(file, "the project file name");
     const fs::path path = projects_dir() / core::path_from_text(name);
     std::error_code ec;
     auto status = fs::symlink_status(path, ec);
@@ -254,7 +279,7 @@ Json import_project(Platform& platform) {
     // The file of another project is never replaced by an import.
     const std::string file = free_project_name(slug(name_of(project)));
     project["file"] = file;
-    write_project(projects_dir() / core::path_from_text(file), project);
+    write_project(projects_dir() / core::path_from_text(file), project, core::FileAccess::Private);
     Json result = Json::object();
     result["project"] = std::move(project);
     result["path"] = *chosen;
@@ -266,7 +291,7 @@ Json save_project_copy(Platform& platform, const Json& project) {
     const std::string suggested = slug(name_of(project)) + ".json";
     std::optional<std::string> chosen = pick(platform, true, suggested, {PROJECT_FILTER});
     if (!chosen) return cancelled();
-    write_project(core::path_from_text(*chosen), project);
+    write_project(core::path_from_text(*chosen), project, core::FileAccess::Shared);
     Json result = Json::object();
     result["path"] = *chosen;
     return result;

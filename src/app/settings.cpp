@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <optional>
 #include <system_error>
 
 #include "app/names.h"
@@ -68,14 +69,20 @@ Json DEFAULT_SETTINGS() {
     return settings;
 }
 
-Json load_settings() {
-    Json settings = DEFAULT_SETTINGS();
-    Json file;
+namespace {
+
+// The parsed file; nothing when it is missing, unreadable (a link in its place included) or not JSON.
+std::optional<Json> read_settings_file() {
     try {
-        file = core::parse_json(read_whole_file(settings_path()), "settings.json");
+        return core::parse_json(read_data_file(settings_path()), "settings.json");
     } catch (const core::Error&) {
-        return settings;  // missing, unreadable or not JSON
+        return std::nullopt;
     }
+}
+
+// The cleaned record of a parsed file; fails with kValueError when the file has the wrong shape.
+Json clean_settings(const Json& file) {
+    Json settings = DEFAULT_SETTINGS();
     const char* where = "settings.json";
     if (!file.is_object()) {
         core::fail(core::kValueError, std::string(where) + " must hold a map, not " + core::type_name(file));
@@ -99,8 +106,15 @@ Json load_settings() {
     return settings;
 }
 
+}  // namespace
+
+Json load_settings() {
+    std::optional<Json> file = read_settings_file();
+    return file ? clean_settings(*file) : DEFAULT_SETTINGS();
+}
+
 const Json& write_settings(const Json& settings) {
-    core::write_text_file_atomic(settings_path(), core::dump_file(settings));
+    core::write_text_file_atomic(settings_path(), core::dump_file(settings), core::FileAccess::Private);
     return settings;
 }
 
@@ -134,7 +148,27 @@ Json save_settings(const Json& sent) {
     refuse_container_theme(theme, "app", where);
     refuse_container_theme(theme, "print", where);
 
-    Json current = load_settings();
+    // An explicit save is how the user repairs a file of the wrong shape (which every other reader
+    // refuses): the new record replaces it, and the old file is kept beside it as settings.json.bad.
+    Json current = DEFAULT_SETTINGS();
+    bool wrong_shape = false;
+    if (std::optional<Json> file = read_settings_file()) {
+        try {
+            current = clean_settings(*file);
+        } catch (const core::Error&) {
+            wrong_shape = true;
+        }
+    }
+    if (wrong_shape) {
+        fs::path kept = settings_path();
+        kept += ".bad";
+        std::error_code ec;
+        fs::rename(settings_path(), kept, ec);
+        if (ec) {
+            core::fail(core::kFileError, "settings.json has the wrong shape and could not be set aside as " +
+                                             core::path_text(kept.filename()) + ": " + ec.message());
+        }
+    }
     Json record = Json::object();
     record["business"] = clean_business(map_member(sent, "business", where));
     record["prepared_by"] = text_or_empty(core::member(sent, "prepared_by"));

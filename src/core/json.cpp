@@ -76,8 +76,7 @@ std::string dump_compact(const Json& value) {
 
 namespace {
 
-// Copying and writing a JSON value recurse once per level, so a value nested without bound
-// (from a hostile page or file) could exhaust the stack; no document of ours comes near this.
+// No document of ours comes near this depth.
 constexpr int kMaxNesting = 256;
 
 bool nested_too_deep(std::string_view text) {
@@ -101,15 +100,26 @@ bool nested_too_deep(std::string_view text) {
 
 }  // namespace
 
-Json parse_json(std::string_view text, const std::string& what) {
-    if (nested_too_deep(text))
-        fail(kValueError, what + " is nested more than " + std::to_string(kMaxNesting) + " levels deep");
+std::optional<Json> read_json(std::string_view text, std::string& reason) {
+    if (nested_too_deep(text)) {
+        reason = "nested more than " + std::to_string(kMaxNesting) + " levels deep";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {
         // A syntax error, or a number too large for a double (1e400).
-        fail(kValueError, what + " is not valid JSON (" + e.what() + ")");
+        reason = e.what();
+        return std::nullopt;
     }
+}
+
+Json parse_json(std::string_view text, const std::string& what) {
+    std::string reason;
+    std::optional<Json> value = read_json(text, reason);
+    if (value) return std::move(*value);
+    if (nested_too_deep(text)) fail(kValueError, what + " is " + reason);
+    fail(kValueError, what + " is not valid JSON (" + reason + ")");
 }
 
 std::string describe(const Json& value) {

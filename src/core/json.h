@@ -1,6 +1,7 @@
 #pragma once
 // The JSON layer: ordered objects everywhere, so members keep the order in which they were set.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,15 @@ std::string dump_file(const Json& value);
 // One line, no blanks, characters outside ASCII as \u escapes (the bridge's wire form).
 std::string dump_compact(const Json& value);
 
+// Every JSON text from outside (files, archive members, requests) is read through these two,
+// which refuse a text nested more than 256 levels deep before the library builds anything of it:
+// copying or writing a value recurses once per level, so an unbounded one would exhaust the stack.
+
 // Parses JSON text; fails with kValueError naming `what` when the text is not JSON.
 Json parse_json(std::string_view text, const std::string& what);
+
+// The same without failing: nothing, with `reason` set to why the text was refused.
+std::optional<Json> read_json(std::string_view text, std::string& reason);
 
 // A short description of a value for messages: its JSON text, cut at 40 characters.
 std::string describe(const Json& value);

@@ -14,6 +14,66 @@ std::string fixed(double value, int decimals) {
     return std::string(buffer, result.ptr);
 }
 
+double round_to(double value, int decimals) {
+    const std::string text = fixed(value, decimals);
+    double out = value;
+    parse_decimal(text, out);
+    return out;
+}
+
+namespace {
+
+// For a text that from_chars found out of range: true when it is too large for a double, false
+// when too small. Its order of magnitude is where its first significant digit stands, moved by
+// the exponent.
+bool _too_large(std::string_view text) {
+    size_t i = 0;
+    long long order = 0;  // digits before the point, less zeros after it before the first digit
+    bool significant = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (text[i] != '0') significant = true;
+        if (significant) ++order;
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (text[i] != '0') significant = true;
+            if (!significant) --order;
+        }
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        long long exponent = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            if (exponent < 100000000) exponent = exponent * 10 + (text[i] - '0');
+        order += negative ? -exponent : exponent;
+    }
+    return order > 0;
+}
+
+}  // namespace
+
+bool parse_decimal(std::string_view text, double& out) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars takes no "+" and reads a "-" itself; a second sign is not a number.
+    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (ptr != end) return false;
+    if (ec == std::errc::result_out_of_range)
+        value = _too_large(text) ? HUGE_VAL : 0.0;
+    else if (ec != std::errc())
+        return false;
+    out = negative ? -value : value;
+    return true;
+}
+
 std::string shortest(double value) {
     if (!std::isfinite(value)) return "null";  // as JSON has no such numbers
     if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";

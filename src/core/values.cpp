@@ -1,8 +1,6 @@
 #include "core/values.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "core/error.h"
 #include "core/numbers.h"
@@ -97,17 +95,9 @@ double to_float(const Json& value, const std::string& what) {
         case Json::value_t::number_float: return value.get<double>();
         case Json::value_t::boolean: return value.get<bool>() ? 1.0 : 0.0;
         case Json::value_t::string: {
-            std::string text(trim(value.get_ref<const std::string&>()));
-            if (text.empty()) break;
-            // strtod also reads hexadecimal floats; a decimal number never starts with 0x.
-            std::string lower;
-            for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower.find('x') != std::string::npos) break;
-            char* end = nullptr;
-            errno = 0;
-            double d = std::strtod(text.c_str(), &end);
-            if (end != text.c_str() + text.size()) break;
-            return d;
+            double d = 0;
+            if (parse_decimal(trim(value.get_ref<const std::string&>()), d)) return d;
+            break;
         }
         default: break;
     }

@@ -107,6 +107,12 @@ Json& active_table() {
     return table;
 }
 
+// The problem text of the load that made the active table; empty when there was none.
+std::string& active_problem() {
+    static std::string problem;
+    return problem;
+}
+
 // The whole-number members of a keyway record, in the order cleaning converts them.
 const char* const kIntFields[] = {"pins", "dmin", "dmax", "macs"};
 const char* const kNumFields[] = {"root0", "inc", "first", "space"};
@@ -181,6 +187,8 @@ const Json& DEFAULT_KEYWAYS() {
 
 const Json& KEYWAYS() { return active_table(); }
 
+const std::string& keyways_problem() { return active_problem(); }
+
 Json clean_keyway(const std::string& kid, const Json& raw) {
     if (!raw.is_object())
         fail(core::kTypeError, "keyway " + kid + " must be a map, not " + core::describe(raw));
@@ -221,6 +229,7 @@ LoadResult load_keyways(const std::filesystem::path& path) {
     LoadResult result;
     auto fall_back = [&](std::optional<std::string> problem) {
         active_table() = DEFAULT_KEYWAYS();
+        active_problem() = problem.value_or("");
         result.table = active_table();
         result.problem = std::move(problem);
         return result;
@@ -229,8 +238,13 @@ LoadResult load_keyways(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, ec) && !ec) return fall_back(std::nullopt);
     Json top;
     try {
-        std::string text = core::read_file(path);
-        top = Json::parse(text);
+        // A link in place of the file is not followed: the table is the data folder's own file.
+        std::string text = core::read_regular_file(path);
+        std::string reason;
+        std::optional<Json> parsed = core::read_json(text, reason);
+        if (!parsed) return fall_back("keyways.json could not be read (" + strip_reader_prefix(reason) +
+                                      ") - built-in keyways in use.");
+        top = std::move(*parsed);
     } catch (const std::exception& e) {
         return fall_back("keyways.json could not be read (" + strip_reader_prefix(e.what()) +
                          ") - built-in keyways in use.");
@@ -258,6 +272,7 @@ LoadResult load_keyways(const std::filesystem::path& path) {
     active_table() = std::move(table);
     result.table = active_table();
     if (!bad.empty()) result.problem = "skipped bad entries: " + bad;
+    active_problem() = result.problem.value_or("");
     return result;
 }
 
@@ -269,7 +284,7 @@ Json save_keyways(const std::filesystem::path& path, const Json& table) {
     Json file = Json::object();
     file["_comment"] = kComment;
     file["keyways"] = cleaned;
-    core::write_text_file_atomic(path, core::dump_file(file));
+    core::write_text_file_atomic(path, core::dump_file(file), core::FileAccess::Private);
     return cleaned;
 }
 
@@ -302,6 +317,7 @@ Keyway keyway_spec(const Json& system) {
         const Json* v = core::member(system, field);
         if (v && !v->is_null()) r[field] = core::to_int(*v, std::string("the custom keyway's ") + field);
     }
+    check_pins_range(r["pins"].get<long long>(), "the custom keyway");
     check_depth_range(r["dmin"].get<long long>(), r["dmax"].get<long long>(), "the custom keyway");
     return typed(std::move(r));
 }

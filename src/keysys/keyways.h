@@ -42,6 +42,10 @@ struct LoadResult {
     std::optional<std::string> problem;  // what to report, if anything
 };
 
+// The problem text of the last load_keyways (empty when it had none), so that the page can say
+// why the built-in table is in use.
+const std::string& keyways_problem();
+
 // Reads keyways.json and replaces the active table. Never fails.
 LoadResult load_keyways(const std::filesystem::path& path);
 

@@ -24,6 +24,12 @@ void check_depth_range(long long dmin, long long dmax, const std::string& whose)
                               std::to_string(kMaxDepthNumbers) + " depth numbers");
 }
 
+void check_pins_range(long long pins, const std::string& whose) {
+    if (pins < 1 || pins > kMaxPins)
+        fail(core::kValueError, whose + "'s pins is " + std::to_string(pins) + ", but a keyway has 1 to " +
+                                    std::to_string(kMaxPins) + " chambers");
+}
+
 void check_key_limit(long long keys) {
     if (keys > kMaxKeys)
         fail(kLimitError, "this system would make " + std::string(keys == LLONG_MAX ? "more than " : "") +

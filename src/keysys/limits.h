@@ -24,6 +24,11 @@ void check_levels_limit(long long levels);
 // `whose` names the keyway in the message ("keyway SC1", "the custom keyway").
 void check_depth_range(long long dmin, long long dmax, const std::string& whose);
 
+// Chambers a keyway may have, as the keyway table's entries: 1 to kMaxPins.
+inline constexpr long long kMaxPins = 12;
+// Fails with kValueError when `pins` is outside 1 to kMaxPins; `whose` names the keyway.
+void check_pins_range(long long pins, const std::string& whose);
+
 // Fails with kLimitError naming `keys` when it exceeds kMaxKeys.
 void check_key_limit(long long keys);
 

@@ -31,6 +31,11 @@ long long system_levels(const Json& system) {
     const Json* v = core::member(system, "levels");
     if (!v) fail(core::kKeyError, "the system description has no levels");
     long long levels = core::to_int(*v, "levels");
+    // Level 1 is the top master key: a system without it has no keys, and every print-out of it
+    // would fail later, after its save dialog.
+    if (levels < 1)
+        fail(core::kValueError, "levels is " + std::to_string(levels) +
+                                    ", but a system must have at least 1 level (the top master key)");
     check_levels_limit(levels);
     return levels;
 }

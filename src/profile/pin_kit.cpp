@@ -1,7 +1,6 @@
 #include "profile/pin_kit.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "core/numbers.h"
@@ -11,9 +10,7 @@ namespace tolvik::profile {
 namespace {
 
 // steps x inc rounded to 4 decimal places, correctly from the exact double.
-double wafer_inches(int steps, double inc) {
-    return std::strtod(core::fixed(steps * inc, 4).c_str(), nullptr);
-}
+double wafer_inches(int steps, double inc) { return core::round_to(steps * inc, 4); }
 
 // A count per value; kits use a handful of depths and wafer lengths, so a short list searched
 // from the front beats a tree.

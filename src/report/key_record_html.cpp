@@ -8,9 +8,12 @@
 
 namespace tolvik::report {
 
-// Two additions keep the sheet readable at the bench: key ids, codes and bittings never wrap inside
-// their cell (a bitting such as 10-2-11 broken at a hyphen reads as two numbers), and cylinder
-// blocks size their padding and border inside their width, so three fit to a row.
+// Additions that keep the sheet readable at the bench: key ids, codes and bittings never wrap
+// inside their cell (a bitting such as 10-2-11 broken at a hyphen reads as two numbers); cylinder
+// blocks size their padding and border inside their width, so three fit to a row; and a section
+// heading (with the note under it) is never left alone at the foot of a page. Chromium 102 prints
+// by the older page-break-after; later ones read break-after. Tables carry their heading row in a
+// thead, which the browser prints again at the top of every page the table runs onto.
 const char* const _SHEET_CSS = R"CSS(
 @page { size: landscape; margin: 12mm 10mm; }
 body { font: 11px/1.4 "Segoe UI", system-ui, sans-serif; color: $ink; margin: 0; padding: 18px; background:#fff; }
@@ -19,6 +22,7 @@ body { font: 11px/1.4 "Segoe UI", system-ui, sans-serif; color: $ink; margin: 0;
 .letterhead span { font-size: 10.5px; color: $muted; }
 h1 { font-size: 20px; margin: 0 0 2px; }
 h2 { font-size: 14px; margin: 26px 0 6px; padding-bottom: 3px; border-bottom: 2px solid $ink; }
+h2, h2 + .note { break-after: avoid; page-break-after: avoid; }
 .sub { color: $muted; font-size: 10px; margin: 0 0 12px; }
 .head { display: grid; grid-template-columns: repeat(4, auto 1fr); gap: 3px 10px; font-size: 10.5px; border: 1px solid $line; background: $band; padding: 10px 12px; border-radius: 4px; }
 .head b { font-size: 8.5px; letter-spacing: .07em; text-transform: uppercase; color: $muted; font-weight: 700; }
@@ -122,7 +126,7 @@ std::string write_html(const std::string& path, const Json& project, const Gener
 
     if (wants(opts, "schedule")) {
         const Schedule s = schedule_rows(project, gen, opts);
-        h += "<h2>Key schedule</h2><table><tr>";
+        h += "<h2>Key schedule</h2><table><thead><tr>";
         std::vector<std::string> lead(s.titles.size());
         std::vector<bool> narrow(s.titles.size());
         for (size_t c = 0; c < s.titles.size(); ++c) {
@@ -133,7 +137,7 @@ std::string write_html(const std::string& path, const Json& project, const Gener
             h += narrow[c] ? "n" : "";
             h += "\">" + _esc(t) + "</th>";
         }
-        h += "</tr>";
+        h += "</tr></thead><tbody>";
         for (size_t i = 0; i < s.rows.size(); ++i) {
             const ScheduleRow& row = s.rows[i];
             const char* cls = row.kind != "Change" ? "master" : (i % 2 == 1 ? "band" : "");
@@ -150,7 +154,7 @@ std::string write_html(const std::string& path, const Json& project, const Gener
             }
             h += "</tr>";
         }
-        h += "</table>";
+        h += "</tbody></table>";
     }
 
     const bool pinning = wants(opts, "pinning");
@@ -169,8 +173,8 @@ std::string write_html(const std::string& path, const Json& project, const Gener
         const profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
         h += "<h2>Pins for these cylinders</h2><p class=\"note\">Bottom pins are listed by depth number, the way a "
              "kit is sorted. A master wafer is however many increments it spans, so the length is exact for "
-             "this keyway.</p><table class=\"kit\"><tr><th>Bottom pin</th><th>Qty</th><th></th><th>Master "
-             "wafer</th><th>Length</th><th>Qty</th></tr>";
+             "this keyway.</p><table class=\"kit\"><thead><tr><th>Bottom pin</th><th>Qty</th><th></th><th>Master "
+             "wafer</th><th>Length</th><th>Qty</th></tr></thead><tbody>";
         const size_t n = std::max(kit.bottoms.size(), kit.masters.size());
         for (size_t i = 0; i < n; ++i) {
             h += "<tr>";
@@ -189,7 +193,7 @@ std::string write_html(const std::string& path, const Json& project, const Gener
         h += "<tr><td colspan=6 class='sum'>" + std::to_string(kit.cylinders) + " cylinders &middot; " +
              std::to_string(kit.chambers) + " chambers &middot; " + std::to_string(kit.top_pins) +
              " top pins and " + std::to_string(kit.springs) + " springs &middot; " +
-             std::to_string(kit.master_total) + " master wafers in total</td></tr></table>";
+             std::to_string(kit.master_total) + " master wafers in total</td></tr></tbody></table>";
     }
 
     if (!doors.empty() && pinning) {
@@ -210,8 +214,8 @@ std::string write_html(const std::string& path, const Json& project, const Gener
 
     if (wants(opts, "chart")) {
         h += "<h2>Depth and space chart &mdash; " + _esc(spec.name) +
-             "</h2><table class=\"kit\"><tr><th>Depth</th><th>Blade remaining</th><th></th><th>Cut</th><th>From "
-             "the shoulder</th></tr>";
+             "</h2><table class=\"kit\"><thead><tr><th>Depth</th><th>Blade remaining</th><th></th><th>Cut</th>"
+             "<th>From the shoulder</th></tr></thead><tbody>";
         const int n = std::max(spec.dmax - spec.dmin + 1, spec.pins);
         for (int i = 0; i < n; ++i) {
             const int d = spec.dmin + i;
@@ -233,7 +237,7 @@ std::string write_html(const std::string& path, const Json& project, const Gener
              std::to_string(spec.pins) + " cuts &middot; depths " + std::to_string(spec.dmin) + "-" +
              std::to_string(spec.dmax);
         if (!spec.verified) h += " &middot; unverified: check this chart before cutting";
-        h += "</td></tr></table>";
+        h += "</td></tr></tbody></table>";
     }
 
     for (const std::string& w : gen.warnings) h += "<p class=\"note warn\">" + _esc(w) + "</p>";

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/numbers.h"
 #include "core/values.h"
@@ -16,6 +17,26 @@ using xlsx::Style;
 std::string _upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// Row heights on a printed pin stack sheet, in points, each taken at the most a spreadsheet gives
+// it: rows without a set height grow to their largest font (Consolas 12 in the stacks, Calibri 16
+// in the title) and a single row grows to its wrapped text.
+constexpr double kRowPoints = 18;    // a stack row, the heading row, a header row
+constexpr double kTitlePoints = 24;  // the business name and the title
+constexpr double kLinePoints = 14;   // one line of wrapped Calibri 10
+constexpr double kOpensLine = 28;    // characters of an "Opens for" text that surely fit one line
+
+// The height of the title block and the heading row (rows 1 to h).
+double _title_height(int h) { return (h - 2) * kRowPoints + 2 * kTitlePoints; }
+
+// The height of one cylinder's rows. Its "Opens for" text wraps in its cell; a merged cell never
+// makes its rows taller, but a single row grows to the lines of its text.
+double _block_height(int rows, const std::string& opens) {
+    const double stack = rows * kRowPoints;
+    if (rows > 1) return stack;
+    const double lines = std::ceil(static_cast<double>(opens.size()) / kOpensLine);
+    return std::max(stack, lines * kLinePoints + 4);
 }
 
 // One call of write_xlsx: the inputs, the palette's styles and the workbook.
@@ -177,9 +198,12 @@ public:
         opens.wrap = true;
 
         int row = h + 1;
+        std::vector<xlsx::Block> blocks;
+        blocks.reserve(cylinders.size());
         for (const Cylinder& cyl : cylinders) {
             const std::vector<StackRow> table = stack_table(cyl);
             const int n = static_cast<int>(table.size());
+            blocks.push_back({row, _block_height(n, cyl.opens)});
             for (int r = 0; r < n; ++r) {
                 const bool bottom = r + 1 == n;
                 Style nm = font("Calibri", 9, bottom, false, muted_);
@@ -225,6 +249,14 @@ public:
         worksheet_freeze_panes(ws, h, 0);
         worksheet_repeat_rows(ws, h - 1, h - 1);
         page(ws);
+        // A cylinder's stack split over two pages reads as a lock pinned a wafer short: every
+        // cylinder starts on a new page when it would not fit whole on the one it is on.
+        xlsx::Paper paper;
+        paper.widths = {12, 11, 12};
+        for (int i = 0; i < pins_; ++i) paper.widths.push_back(5);
+        paper.widths.push_back(10);
+        paper.widths.push_back(34);
+        xlsx::set_breaks(ws, xlsx::block_breaks(blocks, xlsx::page_room(paper), _title_height(h), kRowPoints));
     }
 
     void kit_sheet(const profile::PinKit& kit) {
@@ -343,7 +375,7 @@ public:
             const int d = spec.dmin + i;
             if (d <= spec.dmax) {
                 book_.number(ws, row, 1, d, cc);
-                book_.number(ws, row, 2, xlsx::round_to(keysys::root_of(spec, d), 3), cc);
+                book_.number(ws, row, 2, core::round_to(keysys::root_of(spec, d), 3), cc);
             } else {
                 book_.blank(ws, row, 1, cc);
                 book_.blank(ws, row, 2, cc);
@@ -351,7 +383,7 @@ public:
             book_.blank(ws, row, 3, cc);
             if (i < spec.pins) {
                 book_.number(ws, row, 4, i + 1, cc);
-                book_.number(ws, row, 5, xlsx::round_to(spec.first + spec.space * i, 3), cc);
+                book_.number(ws, row, 5, core::round_to(spec.first + spec.space * i, 3), cc);
             } else {
                 book_.blank(ws, row, 4, cc);
                 book_.blank(ws, row, 5, cc);

@@ -261,6 +261,9 @@ std::string write_order_xlsx(const std::string& path, const Json& project, const
     hs.top = hs.bottom = {LXW_BORDER_MEDIUM, rule};
     const char* heads[] = {"Qty", "Key type / blank", "Bitting", "Stamp", "What it is", "Notes"};
     for (int col = 0; col < 6; ++col) book.text(ws, row, col + 1, heads[col], hs);
+    // Printed again at the top of every page, so that a long order's bittings and stamps are never
+    // read without their headings.
+    worksheet_repeat_rows(ws, static_cast<lxw_row_t>(row - 1), static_cast<lxw_row_t>(row - 1));
     ++row;
     long long total = 0;
     for (const OrderLine& l : lines) {

@@ -1,7 +1,8 @@
 #include "report/xlsx_book.h"
 
 #include <atomic>
-#include <cstdlib>
+#include <charconv>
+#include <clocale>
 #include <filesystem>
 #include <random>
 
@@ -40,8 +41,79 @@ Style font_style(const char* name, double size, bool bold, bool italic, const st
 }
 
 lxw_color_t colour(const std::string& hex) {
-    return static_cast<lxw_color_t>(std::strtoul(hex.c_str(), nullptr, 16));
+    unsigned value = 0;
+    std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+    // The writer takes 0 for "no colour": black has a value of its own.
+    return value == 0 ? LXW_COLOR_BLACK : static_cast<lxw_color_t>(value);
 }
+
+double page_room(const Paper& paper) {
+    // Column widths as spreadsheets draw them with the default font (Calibri 11): 7 pixels a
+    // character plus 5 of padding, at 96 pixels to the inch; so in points (72 to the inch):
+    double content = 0;
+    for (double w : paper.widths) content += (w * 7 + 5) * 0.75;
+    struct Sheet {
+        double width, height;  // points, portrait
+    };
+    const Sheet sizes[] = {{595.3, 841.9} /* A4 */, {612, 792} /* Letter */};
+    double room = 0;
+    bool first = true;
+    for (const Sheet& s : sizes) {
+        const double across = paper.landscape ? s.height : s.width;
+        const double down = paper.landscape ? s.width : s.height;
+        const double printable_width = across - 2 * paper.side_margin * 72;
+        const double printable_height = down - 2 * paper.end_margin * 72;
+        const double scale = content > printable_width ? printable_width / content : 1.0;  // never enlarged
+        const double r = printable_height / scale;
+        if (first || r < room) room = r;
+        first = false;
+    }
+    return room * 0.9;
+}
+
+std::vector<lxw_row_t> block_breaks(const std::vector<Block>& blocks, double room, double first, double repeat) {
+    std::vector<lxw_row_t> breaks;
+    double used = first;
+    for (const Block& b : blocks) {
+        // A page that holds nothing but its print titles takes the block, however tall.
+        if (used > repeat && used + b.height > room) {
+            if (breaks.size() == LXW_BREAKS_MAX) break;
+            breaks.push_back(static_cast<lxw_row_t>(b.row - 1));
+            used = repeat;
+        }
+        used += b.height;
+    }
+    return breaks;
+}
+
+void set_breaks(lxw_worksheet* ws, std::vector<lxw_row_t> breaks) {
+    if (breaks.empty()) return;
+    breaks.push_back(0);  // the writer's end mark
+    _check(worksheet_set_h_pagebreaks(ws, breaks.data()), "page breaks");
+}
+
+#ifdef _WIN32
+CLocale::CLocale() {
+    per_thread_ = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    if (const char* now = std::setlocale(LC_ALL, nullptr)) saved_ = now;
+    std::setlocale(LC_ALL, "C");
+}
+
+CLocale::~CLocale() {
+    if (!saved_.empty()) std::setlocale(LC_ALL, saved_.c_str());
+    _configthreadlocale(per_thread_);
+}
+#else
+CLocale::CLocale() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {
+    if (c_) saved_ = uselocale(c_);
+}
+
+CLocale::~CLocale() {
+    if (!c_) return;
+    uselocale(saved_);
+    freelocale(c_);
+}
+#endif
 
 Book::Book() : tmp_(_temp_path()) {
     wb_ = workbook_new(tmp_.c_str());
@@ -64,7 +136,7 @@ lxw_worksheet* Book::sheet(const char* name) {
 }
 
 lxw_format* Book::fmt(const Style& s) {
-    std::string key = s.font + "|" + std::to_string(s.size) + "|" + (s.bold ? "b" : "") + (s.italic ? "i" : "") +
+    std::string key = s.font + "|" + core::shortest(s.size) + "|" + (s.bold ? "b" : "") + (s.italic ? "i" : "") +
                       "|" + s.colour + "|" + s.fill;
     for (const Side* side : {&s.left, &s.right, &s.top, &s.bottom})
         key += "|" + std::to_string(side->style) + side->colour;
@@ -216,7 +288,5 @@ std::string footer(const std::string& first, const std::string& second) {
     }
     return "&L" + a + dash + b + right;
 }
-
-double round_to(double value, int decimals) { return std::strtod(core::fixed(value, decimals).c_str(), nullptr); }
 
 }  // namespace tolvik::report::xlsx

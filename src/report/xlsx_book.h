@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <vector>
+#include <locale.h>  // newlocale/uselocale; _configthreadlocale on Windows
 
 #include "core/json.h"
 
@@ -36,6 +38,27 @@ struct Style {
 // A style that sets only the font.
 Style font_style(const char* name, double size, bool bold, bool italic, const std::string& colour);
 
+// While it lives, this thread formats and reads numbers in the "C" locale. The writer prints
+// every number of the file (cell values, column widths, row heights, margins, font sizes) with
+// printf, which would write "0,335" under a locale with a decimal comma and so make a workbook
+// that no spreadsheet opens; the window runs under the user's locale.
+class CLocale {
+public:
+    CLocale();
+    ~CLocale();
+    CLocale(const CLocale&) = delete;
+    CLocale& operator=(const CLocale&) = delete;
+
+private:
+#ifdef _WIN32
+    int per_thread_ = 0;
+    std::string saved_;
+#else
+    locale_t c_;
+    locale_t saved_ = static_cast<locale_t>(0);
+#endif
+};
+
 class Book {
 public:
     Book();
@@ -58,6 +81,7 @@ public:
     void save(const std::string& path);
 
 private:
+    CLocale c_locale_;  // first, so that it outlives every call into the writer
     lxw_workbook* wb_ = nullptr;
     std::string tmp_;
     std::map<std::string, lxw_format*> formats_;
@@ -75,9 +99,38 @@ std::string footer_text(const std::string& text);
 // 255 characters a footer may hold.
 std::string footer(const std::string& first, const std::string& second);
 
-// `value` rounded to `decimals` places (nearest, ties to even, from the exact double).
-double round_to(double value, int decimals);
-
 lxw_color_t colour(const std::string& hex);
+
+// ---- keeping blocks of rows on one printed page ------------------------------------------------
+
+// A run of rows that must print on one page: its first row (1-based) and its height in points.
+struct Block {
+    int row;
+    double height;
+};
+
+// The printed page of a sheet that is fit to one page wide and as many tall as needed.
+struct Paper {
+    bool landscape = true;
+    double side_margin = 0.4, end_margin = 0.5;  // inches: left and right, top and bottom
+    std::vector<double> widths;                   // every printed column's width, in characters
+};
+
+// How many points of the sheet's row height one printed page holds, at the scale at which the
+// sheet is shrunk to the page's width. The sheet names no paper, so the printer's own is used:
+// both A4 and Letter are worked out and the smaller taken, and a tenth is kept spare for what a
+// spreadsheet adds (the footer's room, row heights rounded up to its own pixels).
+double page_room(const Paper& paper);
+
+// The manual page breaks (0-based rows, each the first row of a new page) that keep every block
+// whole: a block that would run past the foot of a page starts the next one. `first` is the height
+// taken on the first page before the first block (the title block and headings), `repeat` the
+// height of the print title rows that head every further page. A block taller than a page starts
+// a page of its own and runs on. At most LXW_BREAKS_MAX breaks, as a sheet holds no more: the
+// spreadsheet breaks the pages beyond them itself.
+std::vector<lxw_row_t> block_breaks(const std::vector<Block>& blocks, double room, double first, double repeat);
+
+// Sets `breaks` on the sheet (nothing when there are none).
+void set_breaks(lxw_worksheet* ws, std::vector<lxw_row_t> breaks);
 
 }  // namespace tolvik::report::xlsx

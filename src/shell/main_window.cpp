@@ -34,6 +34,7 @@
 #include "bridge.h"
 #include "calls.h"
 #include "page_link.h"
+#include "page_printer.h"
 #include "page_scheme.h"
 #include "core/error.h"
 #include "core/json.h"
@@ -148,6 +149,12 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::show_context_menu);
     setCentralWidget(view_);
+    printer_ = new PagePrinter(*view_, *this, [this](QDialog& dialog) {
+        if (smoke_) smoke_dialog(dialog);
+    });
+    connect(printer_, &PagePrinter::done, this, [this] {
+        if (std::exchange(close_after_print_, false)) close();
+    });
 
     build_menu_bar();
 
@@ -215,6 +222,14 @@ void MainWindow::page_gone() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A print being made needs the page until it is done: the window closes after it.
+    if (printer_->busy()) {
+        event->ignore();
+        close_after_print_ = true;
+        printer_->stop_asking();
+        if (smoke_) smoke_say(QStringLiteral("close waits for the print"));
+        return;
+    }
     // A page that has attached decides: it may first ask about unsaved changes, then it calls
     // window.close(). A page that has not attached, or whose process is gone, is not asked.
     if (may_close_ || !attached_ || page_->renderProcessPid() <= 0) {

@@ -26,6 +26,7 @@ namespace tolvik::shell {
 
 class Bridge;
 class Calls;
+class PagePrinter;
 class WebPage;
 
 class MainWindow : public QMainWindow {
@@ -77,6 +78,8 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     WebPage* page_ = nullptr;
     QWebEngineView* view_ = nullptr;
+    PagePrinter* printer_ = nullptr;
+    bool close_after_print_ = false;    // closing waits for the print being made
     QElapsedTimer since_reload_;
     std::optional<SmokeHook> smoke_;
     QStringList smoke_steps_;

@@ -52,6 +52,15 @@ std::optional<std::string> TestDialogs::pick(bool save, const std::string& name,
     return answer;
 }
 
+std::optional<std::string> TestDialogs::print() const {
+    std::optional<std::string> answer = take_line();
+    core::Json entry = core::Json::object();
+    entry["print"] = true;
+    entry["answer"] = answer ? core::Json(*answer) : core::Json(nullptr);
+    log(core::dump_compact(entry));
+    return answer;
+}
+
 void TestDialogs::message_box(const QString& box, const QString& title, const QString& text,
                               const QString& answer) const {
     core::Json entry = core::Json::object();

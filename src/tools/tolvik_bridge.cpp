@@ -1,6 +1,7 @@
 // tolvik-bridge: the headless runner. Seeds the data folder as the program's start-up does, then
 // answers one request per line of standard input until its end. `tolvik-bridge --menu` prints the
 // menu bar as JSON instead.
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     std::ios::sync_with_stdio(false);
+    // Under the user's locale, as the window runs (Qt takes it at start), so that what the runner
+    // answers is what the window would.
+    std::setlocale(LC_ALL, "");
     if (argc > 1 && std::string(argv[1]) == "--menu") {
         put(core::dump_compact(app::menu_json()));
         put("\n");

@@ -58,6 +58,26 @@ TEST(TestDialogs, AnswersLineByLineAndLogsEachDialog) {
     EXPECT_TRUE(QFile::exists(temp.filePath("none.log")));
 }
 
+TEST(TestDialogs, PrintDialogTakesTheNextLineOfTheSameAnswers) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString answers = temp.filePath("answers");
+    {
+        QFile file(answers);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("/tmp/a.json\n/tmp/sheet.pdf\n");
+    }
+    const TestDialogs hook(answers);
+    EXPECT_EQ(hook.pick(false, "", {}, "/d"), "/tmp/a.json");
+    EXPECT_EQ(hook.print(), "/tmp/sheet.pdf");
+    EXPECT_EQ(hook.print(), std::nullopt);  // no line left: a cancelled print
+
+    const QList<QByteArray> lines = read_all(answers + ".log").split('\n');
+    ASSERT_EQ(lines.size(), 4) << read_all(answers + ".log").toStdString();
+    EXPECT_EQ(lines[1].toStdString(), R"({"print":true,"answer":"/tmp/sheet.pdf"})");
+    EXPECT_EQ(lines[2].toStdString(), R"({"print":true,"answer":null})");
+}
+
 TEST(TestDialogs, InertWhenUnset) {
     qunsetenv("TOLVIK_TEST_DIALOGS");
     EXPECT_FALSE(TestDialogs::from_environment().has_value());

@@ -393,8 +393,8 @@ class Settings(DataFolderTest):
         for content in ['[1]', '{"business": "x"}', '{"theme": {"app": ["steel"]}}', '{"theme": {"print": {}}}']:
             with self.subTest(content=content):
                 (self.data / "settings.json").write_text(content)
-                for op, args in [("get_settings", []), ("set_last_view", ["x"]), ("save_settings", [{}]),
-                                 ("open_last", [])]:
+                for op, args in [("get_settings", []), ("set_last_view", ["x"]), ("open_last", []),
+                                 ("export", [sample_document(), "html"])]:
                     self.error_of(op, *args)
                 self.assertEqual((self.data / "settings.json").read_text(), content)
         for content in ["not json", '{"prepared_by": "P", "x": 1e400}']:
@@ -703,10 +703,15 @@ class DecoderLog(DataFolderTest):
 
 class Exports(DataFolderTest):
     def test_export_and_reveal_answer(self):
-        for op, args in [("export", [{"name": "x", "system": SYSTEM}, "html"]), ("reveal", [])]:
-            answer = self.bridge.request(op, *args)
-            self.assertIn("result", answer)
-            self.assertIsInstance(answer["result"], dict)
+        project = {"name": "x", "system": SYSTEM}
+        self.assertEqual(self.bridge.call("export", project, "html"), {"cancelled": True})
+        target = self.tmp / "x.html"
+        answer = self.bridge.request("export", project, "html", answers=[str(target)])
+        self.assertEqual(answer["result"], {"path": str(target)})
+        self.assertEqual(answer["opened"], [str(target)])
+        self.assertTrue(target.read_text(encoding="utf-8").startswith("<!doctype html>"))
+        answer = self.bridge.request("reveal")
+        self.assertEqual((answer["result"], answer["opened"]), ({"ok": True}, [str(self.data)]))
 
 
 if __name__ == "__main__":

@@ -24,7 +24,8 @@ test('a fresh data folder opens the sample in the frame', { skip: cannotRun() },
 
     // Every view of the sidebar: shown, free of serious accessibility findings, pictured.
     const views = await page.$$eval('.sidebar .nav', (b) => b.map((x) => x.id.replace(/^nav-/, '')));
-    assert.deepEqual(views, ['projects', 'design', 'schedule', 'pinning', 'order', 'keyways', 'decoder']);
+    for (const v of ['projects', 'design', 'schedule', 'pinning', 'order', 'keyways', 'decoder']) assert.ok(views.includes(v), v);
+    assert.deepEqual(views.slice(0, 2), ['projects', 'design']);
     for (const view of views.slice(1)) {
       await page.click(`#nav-${view}`);
       await page.waitForFunction((v) => document.querySelector('#view')?.classList.contains(`view-${v}`), {}, view);

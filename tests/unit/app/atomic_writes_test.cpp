@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <zip.h>
 
 #include "app/backup.h"
 #include "app/headless_platform.h"
@@ -25,26 +24,6 @@ std::vector<std::string> folder_names(const fs::path& dir) {
     return names;
 }
 
-// A zip archive with one member.
-std::string one_member_zip(const std::string& name, const std::string& content) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(source);
-    zip_t* archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
-    zip_source_t* member = zip_source_buffer(archive, content.data(), content.size(), 0);
-    zip_file_add(archive, name.c_str(), member, ZIP_FL_ENC_UTF_8);
-    zip_close(archive);
-    zip_stat_t st;
-    zip_source_stat(source, &st);
-    zip_source_open(source);
-    std::string bytes(st.size, '\0');
-    zip_source_read(source, bytes.data(), st.size);
-    zip_source_close(source);
-    zip_source_free(source);
-    return bytes;
-}
-
 class AtomicWrites : public DataFolder {};
 
 TEST_F(AtomicWrites, AFailedWriteLeavesThePreviousFileWhole) {
@@ -55,6 +34,9 @@ TEST_F(AtomicWrites, AFailedWriteLeavesThePreviousFileWhole) {
         std::function<fs::path()> target;
         std::function<void()> write;
     };
+    // The restore cases' archive is written before the fault is switched on (and the fault hits
+    // only the file under test), so the failure comes from restore's own write.
+    const std::string archive = core::path_text(data_ / "b.zip");
     const Case cases[] = {
         {"save_settings", [] { return settings_path(); },
          [] { save_settings(Json::parse(R"({"prepared_by": "Ann"})")); }},
@@ -67,30 +49,27 @@ TEST_F(AtomicWrites, AFailedWriteLeavesThePreviousFileWhole) {
          }},
         {"restore", [] { return projects_dir() / "kept.json"; },
          [&] {
-             core::write_file_atomic(data_ / "b.zip", one_member_zip("projects/kept.json", "{\"new\": 1}"));
-             platform.begin({core::path_text(data_ / "b.zip")});
+             platform.begin({archive});
              restore(platform);
          }},
         {"restore keyways", [] { return keyways_path(); },
          [&] {
-             core::write_file_atomic(data_ / "b.zip", one_member_zip("keyways.json", "{}"));
-             platform.begin({core::path_text(data_ / "b.zip")});
+             platform.begin({archive});
              restore(platform);
          }},
     };
+    projects_dir();  // makes the data folder
+    core::write_file_atomic(data_ / "b.zip", zip_of({{"projects/kept.json", "{\"new\": 1}"}, {"keyways.json", "{}"}}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path target = c.target();
         core::write_file_atomic(target, previous);
         const auto before = folder_names(target.parent_path());
-        core::set_write_fault_for_testing([](const fs::path&) { return true; });
+        core::set_write_fault_for_testing([&](const fs::path& p) { return p == target; });
         EXPECT_THROW(c.write(), core::Error);
         core::set_write_fault_for_testing(nullptr);
         EXPECT_EQ(core::read_file(target), previous);
-        auto after = folder_names(target.parent_path());
-        // only the archive the step itself brought may be new
-        std::erase_if(after, [](const std::string& n) { return n == "b.zip"; });
-        EXPECT_EQ(after, before);
+        EXPECT_EQ(folder_names(target.parent_path()), before);
     }
 }
 

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <zip.h>
 
 #include "app/paths.h"
 
@@ -19,6 +23,29 @@ inline void set_env(const char* name, const std::string& value) {
 #else
     setenv(name, value.c_str(), 1);
 #endif
+}
+
+// A zip archive of the members given (name, content), in order, deflated.
+inline std::string zip_of(const std::vector<std::pair<std::string, std::string>>& members) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(source);
+    zip_t* archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+    for (const auto& [name, content] : members) {
+        zip_source_t* member = zip_source_buffer(archive, content.data(), content.size(), 0);
+        zip_file_add(archive, name.c_str(), member, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(archive);
+    zip_stat_t st;
+    zip_source_stat(source, &st);
+    zip_source_open(source);
+    std::string bytes(st.size, '\0');
+    zip_source_read(source, bytes.data(), st.size);
+    zip_source_close(source);
+    zip_source_free(source);
+    zip_error_fini(&error);
+    return bytes;
 }
 
 class DataFolder : public ::testing::Test {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "../comma_locale.h"
 #include "core/error.h"
+#include "core/numbers.h"
 #include "core/values.h"
 
 using tolvik::core::Error;
@@ -52,4 +56,46 @@ TEST(TextOf, EachKindOfValue) {
     EXPECT_EQ(core::text_of(Json(1.5)), "1.5");
     EXPECT_EQ(core::text_of(Json(2.0)), "2.0");
     EXPECT_EQ(core::text_of(Json()), "");
+}
+
+TEST(ParseDecimal, TheFormsOfADecimalNumber) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double want;
+    } cases[] = {
+        {"0.015", true, 0.015}, {"+1.5", true, 1.5},   {"-2", true, -2},      {".5", true, 0.5},
+        {"5.", true, 5},        {"1e3", true, 1000},   {"2.5E-2", true, 0.025}, {"-0", true, -0.0},
+        {"1e400", true, HUGE_VAL}, {"-1e400", true, -HUGE_VAL}, {"1e-400", true, 0}, {"0.0000e999", true, 0},
+        {"1,5", false, 0},      {"0x10", false, 0},    {"0x1p3", false, 0},   {"--1", false, 0},
+        {"+-1", false, 0},      {"1e", false, 0},      {".", false, 0},       {"", false, 0},
+        {" 1", false, 0},       {"1 ", false, 0},      {"+", false, 0},       {"1.2.3", false, 0},
+    };
+    for (const Case& c : cases) {
+        double out = 123;
+        EXPECT_EQ(core::parse_decimal(c.text, out), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(out, c.want) << c.text;
+        }
+    }
+    double out = 0;
+    ASSERT_TRUE(core::parse_decimal("inf", out));
+    EXPECT_EQ(out, HUGE_VAL);
+    ASSERT_TRUE(core::parse_decimal("-nan", out));
+    EXPECT_TRUE(std::isnan(out));
+}
+
+// The window runs under the user's locale; a decimal comma must change nothing.
+class UnderACommaLocale : public CommaLocale {};
+
+TEST_F(UnderACommaLocale, NumbersReadAndWriteWithAPoint) {
+    EXPECT_EQ(core::to_float(Json("0.015"), "inc"), 0.015);
+    EXPECT_EQ(core::to_float(Json(" 6.7 "), "pins"), 6.7);
+    EXPECT_THROW(core::to_float(Json("0,015"), "inc"), Error);  // a comma is never a decimal mark
+    EXPECT_EQ(core::round_to(0.0465, 3), 0.046);                // 0.0465 is just below the tie
+    EXPECT_EQ(core::round_to(3 * 0.0155, 4), 0.0465);
+    EXPECT_EQ(core::round_to(0.231 + 0.156 * 4, 3), 0.855);
+    EXPECT_EQ(core::fixed(0.335, 3), "0.335");
+    EXPECT_EQ(core::shortest(0.015), "0.015");
+    EXPECT_EQ(core::text_of(Json(1.5)), "1.5");
 }

@@ -345,6 +345,20 @@ TEST(Generate, MalformedDescriptionsFailNamingTheValue) {
         {[](Json& s) { s["coding"] = "on"; }, "TypeError: coding must be a map, not \"on\""},
         {[](Json& s) { s["keyway"] = "ZZ"; s["pins"] = "five"; },
          "ValueError: the custom keyway's pins must be a whole number, not \"five\""},
+        // No top master key, no system: refused before anything is made of it.
+        {[](Json& s) { s["levels"] = 0; },
+         "ValueError: levels is 0, but a system must have at least 1 level (the top master key)"},
+        {[](Json& s) { s["levels"] = "-3"; },
+         "ValueError: levels is -3, but a system must have at least 1 level (the top master key)"},
+        {[](Json& s) { s["levels"] = 0.9; },  // truncated toward zero
+         "ValueError: levels is 0, but a system must have at least 1 level (the top master key)"},
+        // A custom keyway has 1 to 12 chambers, as the table's entries do.
+        {[](Json& s) { s["keyway"] = "ZZ"; s["pins"] = 2000000000; s["levels"] = 2; },
+         "ValueError: the custom keyway's pins is 2000000000, but a keyway has 1 to 12 chambers"},
+        {[](Json& s) { s["keyway"] = "ZZ"; s["pins"] = 13; },
+         "ValueError: the custom keyway's pins is 13, but a keyway has 1 to 12 chambers"},
+        {[](Json& s) { s["keyway"] = "ZZ"; s["pins"] = 0; },
+         "ValueError: the custom keyway's pins is 0, but a keyway has 1 to 12 chambers"},
     };
     for (const Case& c : cases) {
         Json s = sample_system();
@@ -371,10 +385,10 @@ TEST(Generate, SizeLimits) {
     EXPECT_EQ(failure(big),
               "LimitError: this system would make 1001011 keys, but a system may have at most 1000000 keys; ask "
               "for fewer options or levels");
-    // A custom keyway with many chambers: counts beyond 64 bits are refused the same way.
-    Json huge = Json::parse(R"({"keyway": "ZZ", "pins": 40, "levels": 2, "chambers": []})");
-    huge["tmk"] = std::vector<int>(40, 0);
-    for (int i = 0; i < 40; ++i) huge["chambers"].push_back({{"role", 2}, {"opts", std::vector<int>(10, 5)}});
+    // Counts beyond 64 bits (100 options in each of 12 chambers) are refused the same way.
+    Json huge = Json::parse(R"({"keyway": "ZZ", "pins": 12, "levels": 2, "chambers": []})");
+    huge["tmk"] = std::vector<int>(12, 0);
+    for (int i = 0; i < 12; ++i) huge["chambers"].push_back({{"role", 2}, {"opts", std::vector<int>(100, 5)}});
     EXPECT_EQ(failure(huge),
               "LimitError: this system would make more than 1000000 keys, but a system may have at most 1000000 "
               "keys; ask for fewer options or levels");

@@ -153,23 +153,27 @@ TEST(Pinning, FailsWithoutAChamberPerCut) {
 }
 
 TEST(Pinning, PhantomCountsBeyondSixtyFourBitsAreRefused) {
-    // 70 chambers, each with one option beside the TMK's cut: two shear lines in every chamber.
-    Json s = Json::parse(R"({"keyway": "ZZ", "pins": 70, "levels": 2, "chambers": []})");
-    s["tmk"] = std::vector<int>(70, 0);
-    for (int i = 0; i < 70; ++i) s["chambers"].push_back({{"role", 2}, {"opts", {2}}});
-    ks::Generation g = ks::generate(s);
+    // A keyway has at most 12 chambers, so no system description comes near this; the generation
+    // is widened by hand to show that the count still refuses to wrap. Every chamber takes two
+    // shear lines (the TMK's 0 and the change key's 2).
+    auto widened = [](int pins) {
+        Json s = Json::parse(R"({"keyway": "ZZ", "pins": 1, "levels": 2, "tmk": [0],
+            "chambers": [{"role": 2, "opts": [2]}]})");
+        ks::Generation g = ks::generate(s);
+        g.spec.pins = pins;
+        g.nodes[0].cuts.assign(static_cast<size_t>(pins), 0);
+        g.nodes[1].cuts.assign(static_cast<size_t>(pins), 2);
+        return g;
+    };
     try {
-        ks::pinning(g);
+        ks::pinning(widened(70));
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), "LimitError");
         EXPECT_EQ(std::string(e.what()),
                   "cylinder \"1\" turns for more than 18446744073709551615 bittings, more than the program can count");
     }
-    s["pins"] = 63;  // 2 to the power 63 still fits
-    s["tmk"] = std::vector<int>(63, 0);
-    s["chambers"].erase(63);
-    EXPECT_EQ(ks::pinning(ks::generate(s))[0].phantom, 1ull << 63);
+    EXPECT_EQ(ks::pinning(widened(63))[0].phantom, 1ull << 63);  // 2 to the power 63 still fits
 }
 
 TEST(Pinning, CutsFarApartArePinnedAlike) {

@@ -276,6 +276,22 @@ TEST(AutoPlan, FailuresAndLimits) {
     Json many = sc1_system();
     many["levels"] = 500;
     EXPECT_THROW(ks::auto_plan(many, {{2, 8}}), Error);
+    for (int levels : {0, -3}) {
+        Json none = sc1_system();
+        none["levels"] = levels;
+        try {
+            ks::auto_plan(none, {{2, 8}});
+            ADD_FAILURE() << levels;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "levels is " + std::to_string(levels) +
+                                                 ", but a system must have at least 1 level (the top master key)");
+        }
+        EXPECT_THROW(ks::check_setup(none), Error) << levels;
+    }
+    Json wide_custom = sc1_system();
+    wide_custom["keyway"] = "MINE";
+    wide_custom["pins"] = 2000000000;
+    EXPECT_THROW(ks::auto_plan(wide_custom, {{2, 8}}), Error);
 
     // A plan whose system would exceed the key limit fails as its generation would.
     Json big = Json::parse(R"({"keyway": "MINE", "pins": 12, "levels": 3, "chambers": []})");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../comma_locale.h"
 #include "core/json_writer.h"
 #include "profile/pin_kit.h"
 #include "../keysys/sample.h"
@@ -54,4 +55,15 @@ TEST(PinKit, WaferInchesAreRoundedToFourPlaces) {
         ASSERT_EQ(kit.masters.size(), 1u) << c.keyway;
         EXPECT_EQ(kit.masters[0].inches, c.inches) << c.keyway;
     }
+}
+
+class KitUnderACommaLocale : public CommaLocale {};
+
+TEST_F(KitUnderACommaLocale, WaferLengthsAreTheSame) {
+    // The window runs under the user's locale: a decimal comma must not turn 0.03 in into 0.
+    ks::Generation g = ks::generate(tolvik::testing::sample_system());
+    pf::PinKit kit = pf::pin_kit(g, ks::pinning(g), ks::entry_doors(g));
+    ASSERT_EQ(kit.masters.size(), 4u);
+    const double inches[] = {0.03, 0.06, 0.09, 0.12};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(kit.masters[i].inches, inches[i]) << i;
 }

@@ -73,7 +73,7 @@ TEST(KeyRecordSheet, SampleHasEverySectionInOrder) {
 TEST(KeyRecordSheet, ScheduleRowsBandedByPosition) {
     Scratch scratch;
     const std::string h = sheet_of(sample_project(), with("{}"), scratch);
-    EXPECT_NE(h.find("<table><tr><th class=\"\">Code</th><th class=\"\">Level</th><th class=\"n\">Key</th>"
+    EXPECT_NE(h.find("<table><thead><tr><th class=\"\">Code</th><th class=\"\">Level</th><th class=\"n\">Key</th>"
                      "<th class=\"\">Under</th><th class=\"\">Master code</th><th class=\"n\">1</th>"),
               std::string::npos);
     // TMK and eight masters first; CK 1 sits at position 9 and is banded, CK 2 is not.

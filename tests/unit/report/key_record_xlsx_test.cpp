@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "../comma_locale.h"
 #include "core/values.h"
 #include "report/writers.h"
 #include "report/xlsx_book.h"
@@ -411,4 +412,124 @@ TEST_F(KeyRecordBook, TopMasterOfAHugeSystemStillFitsItsCell) {
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(std::regex_match(tail, std::regex("\\d+ \\d \u2026\n"))) << tail;  // a whole code, then " …"
     EXPECT_LE(std::stoi(tail), 32767);
+}
+
+TEST_F(KeyRecordBook, BlackIsWrittenAsAColour) {
+    // The writer takes the value 0 for "no colour"; the plain palette's black ink must still be black.
+    const Json book = book_of(sample_project(), "{}", settings("Smith & Sons", "plain"));
+    const Json& pin = sheet(book, "Pinning");
+    EXPECT_EQ(cell(pin, "A4")["font"], font("Calibri", 16, true, false, "000000"));  // the title
+    EXPECT_EQ(cell(pin, "A16")["font"], font("Consolas", 11, false, false, "000000"));
+    EXPECT_EQ(cell(pin, "D17")["font"], font("Consolas", 12, true, false, "000000"));
+    const Json& setup = sheet(book, "System Setup");
+    EXPECT_EQ(cell(setup, "A1")["font"], font("Calibri", 15, true, false, "000000"));  // the letterhead
+    // Fills and lines keep their own colours.
+    EXPECT_EQ(cell(pin, "D16")["fill"], "F0F0F0");
+    EXPECT_EQ(cell(pin, "D17")["border"][3], Json::array({"medium", "808080"}));
+}
+
+namespace {
+
+// The rows (1-based) of each cylinder block of a pin stack sheet: a block begins where column A
+// holds a cylinder's label, below the heading row, and runs to the row before the next.
+std::vector<std::pair<int, int>> cylinder_blocks(const Json& ws, int heading) {
+    std::vector<int> starts;
+    for (int r = heading + 1; r <= ws["max_row"].get<int>(); ++r)
+        if (!value(ws, "A" + std::to_string(r)).is_null()) starts.push_back(r);
+    std::vector<std::pair<int, int>> blocks;
+    for (size_t i = 0; i < starts.size(); ++i)
+        blocks.push_back({starts[i], i + 1 < starts.size() ? starts[i + 1] - 1 : ws["max_row"].get<int>()});
+    return blocks;
+}
+
+// A three-level system of 64 change keys under 16 masters: 128 rows of room cylinders and 16
+// doors of 5 rows, with a four-level variant whose room cylinders take three rows.
+Json big_project(int levels) {
+    Json project = sample_project();
+    project["system"]["chambers"][0]["opts"] = Json::parse("[4, 6, 8, 0]");
+    if (levels == 4) {
+        project["system"]["levels"] = 4;
+        project["system"]["chambers"][3] = Json::parse(R"({"role": 4, "opts": [0, 6]})");
+    }
+    return project;
+}
+
+}  // namespace
+
+TEST_F(KeyRecordBook, NoCylinderIsSplitAcrossPrintedPages) {
+    for (int levels : {3, 4}) {
+        const Json book = book_of(big_project(levels), "{}");
+        for (const char* name : {"Pinning", "Entry Doors"}) {
+            const Json& ws = sheet(book, name);
+            const auto blocks = cylinder_blocks(ws, 15);
+            ASSERT_GT(blocks.size(), 10u) << name;
+            const std::vector<int> breaks = ws["breaks"];
+            // The sheets run over several pages, so they have breaks, each between two cylinders.
+            EXPECT_GE(breaks.size(), 2u) << name << " " << levels;
+            for (int b : breaks) {
+                for (const auto& [first, last] : blocks)
+                    EXPECT_FALSE(first <= b && b < last) << name << ": the break after row " << b
+                                                         << " splits the cylinder on rows " << first << "-" << last;
+            }
+            // No page is asked to hold more than a landscape page holds: 26 rows of stacks below the
+            // repeated heading (Letter, 18 points a row), the first page also the title block.
+            int previous = 15;
+            for (int b : breaks) {
+                EXPECT_LE(b - previous, 26) << name << " " << levels;
+                previous = b;
+            }
+            EXPECT_LE(ws["max_row"].get<int>() - previous, 26) << name << " " << levels;
+        }
+    }
+}
+
+TEST(PageBreaks, BlocksStartANewPageWhenTheyWouldNotFit) {
+    namespace xlsx = tolvik::report::xlsx;
+    struct Case {
+        const char* what;
+        std::vector<xlsx::Block> blocks;
+        double room, first, repeat;
+        std::vector<lxw_row_t> breaks;
+    } cases[] = {
+        {"all on one page", {{10, 30}, {12, 30}, {14, 30}}, 200, 50, 20, {}},
+        {"the third would pass the foot", {{10, 60}, {14, 60}, {18, 60}, {22, 60}}, 200, 50, 20, {17}},
+        {"later pages hold the repeated heading", {{10, 90}, {15, 90}, {20, 90}, {25, 90}, {30, 90}}, 200, 10, 20,
+         {19, 29}},
+        {"a block taller than a page gets one of its own", {{10, 30}, {12, 500}, {40, 30}}, 200, 50, 20, {11, 39}},
+        {"no break before the first block when the title leaves room", {{10, 150}}, 200, 50, 20, {}},
+        {"the first block goes to page 2 when the title leaves none", {{10, 150}}, 200, 100, 20, {9}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xlsx::block_breaks(c.blocks, c.room, c.first, c.repeat), c.breaks) << c.what;
+    // A sheet holds at most 1023 breaks; the spreadsheet breaks the pages beyond them.
+    std::vector<xlsx::Block> many;
+    for (int i = 0; i < 3000; ++i) many.push_back({10 + i, 150});
+    EXPECT_EQ(xlsx::block_breaks(many, 200, 20, 20).size(), 1023u);
+}
+
+class BookUnderACommaLocale : public CommaLocale {};
+
+TEST_F(BookUnderACommaLocale, NumbersAreWrittenWithAPoint) {
+    // The writer prints numbers with printf; under a decimal comma that made a file no spreadsheet opens.
+    if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+    fix_clock();
+    Scratch scratch;
+    Json opts = Json::object();
+    opts["settings"] = settings();
+    const Json project = sample_project();
+    const auto b = report::build(project, opts);
+    const std::string path = scratch.path("record.xlsx");
+    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, opts);
+    const Json book = read_book(path);
+    const Json& setup = sheet(book, "System Setup");
+    int chart = 0;
+    for (int r = 1; r <= setup["max_row"].get<int>(); ++r)
+        if (value(setup, "A" + std::to_string(r)) == "Depth") chart = r;
+    ASSERT_GT(chart, 0);
+    EXPECT_EQ(value(setup, "B" + std::to_string(chart + 1)), 0.335);
+    EXPECT_EQ(value(setup, "B" + std::to_string(chart + 10)), 0.2);
+    EXPECT_EQ(value(setup, "E" + std::to_string(chart + 5)), 0.855);
+    EXPECT_EQ(setup["margins"], Json::parse("[0.4, 0.4, 0.5, 0.5]"));
+    EXPECT_EQ(sheet(book, "Pin kit")["widths"]["A"], 13.7109375);
+    EXPECT_EQ(value(sheet(book, "Pin kit"), "E16"), "0.030 in");
 }

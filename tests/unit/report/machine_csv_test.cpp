@@ -99,3 +99,25 @@ TEST(MachineList, EmptyOrderIsTheHeadingAlone) {
     EXPECT_EQ(csv_of(project, scratch), kHeading);
     EXPECT_EQ(parsed(scratch).size(), 1u);
 }
+
+// Text the user typed never reaches a spreadsheet program as a formula; what the system made
+// (stamps, bittings) and what is merely text stays as it is.
+TEST(MachineList, TypedTextThatLooksLikeAFormulaStaysText) {
+    struct Case { std::string typed; std::string written; } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"click\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"click\"\")\""},
+        {"+1", "'+1"}, {"-1", "'-1"}, {"@SUM(A1)", "'@SUM(A1)"}, {"\tx", "'\tx"}, {"\rx", "\"'\rx\""},
+        {"a=1", "a=1"}, {"Apt 1 - bedroom", "Apt 1 - bedroom"}, {"'quoted", "'quoted"},
+    };
+    for (const Case& c : cases) {
+        Json project = sample_project();
+        project["system"]["levels"] = 1;
+        project["system"]["coding"]["tmk_code"] = "-007";  // the system's own stamp
+        project["labels"]["TMK"] = Json::object({{"door", c.typed}});
+        project["existing"] = Json::array({Json::object({{"qty", 1}, {"bitting", "-1-2"}, {"tag", c.typed}})});
+        Scratch scratch;
+        const std::string csv = csv_of(project, scratch);
+        EXPECT_EQ(csv, kHeading + "-007,Schlage SC1,SC1 / 1145,24130," + kSc1 + ",1,," + c.written + "\r\n" +
+                           c.written + ",Schlage SC1,,-1-2," + kSc1 + ",1,,\r\n")
+            << c.typed;
+    }
+}

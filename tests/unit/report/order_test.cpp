@@ -266,7 +266,7 @@ TEST_F(OrderBook, SampleLayout) {
     EXPECT_EQ(s["fit"], Json::parse("[1, 0, true]"));
     EXPECT_FALSE(s["centre"].get<bool>());
     EXPECT_EQ(s["freeze"], nullptr);
-    EXPECT_EQ(s["print_titles"], nullptr);
+    EXPECT_EQ(s["print_titles"], "$15:$15");  // the headings head every printed page
     EXPECT_TRUE(s["heights"].empty());
     EXPECT_EQ(s["footer"][0], "Smith && Sons \u2014 Cedar Court Apartments");
     EXPECT_EQ(s["footer"][2], "Page &P of &N");
@@ -285,6 +285,7 @@ TEST_F(OrderBook, NoBusinessNoNameNoLines) {
     EXPECT_EQ(value(s, "A3"), "ORDER NO.");
     EXPECT_EQ(value(s, "B9"), "Key system");
     EXPECT_EQ(value(s, "A12"), "Qty");
+    EXPECT_EQ(s["print_titles"], "$12:$12");
     EXPECT_EQ(value(s, "A13"), 0);
     EXPECT_EQ(value(s, "B13"), "keys in total");
     EXPECT_EQ(value(s, "A15"), "Cut to the bittings above; stamp each key with the code in the Stamp column.");

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads an xlsx workbook with openpyxl and prints what a print-out test checks, as JSON:
 sheets in order with their cells (value, type, font, fill, borders, alignment), merged ranges,
-column widths, row heights, frozen pane, print titles and page setup."""
+column widths, row heights, frozen pane, print titles, page breaks and page setup."""
 import json
 import sys
 
@@ -72,6 +72,8 @@ def main(path):
                         ws.page_margins.bottom],
             "footer": [footer.left.text, footer.center.text, footer.right.text],
             "max_row": ws.max_row,
+            # rows after which a new printed page begins (manual page breaks)
+            "breaks": [b.id for b in ws.row_breaks.brk],
         }
         out["sheets"].append(sheet)
     json.dump(out, sys.stdout, default=str)

@@ -1,6 +1,6 @@
 // Keyboard shortcuts of the whole page: save, undo and redo (outside text fields, whose own undo
-// stays theirs), Alt+1..7 for the views; a reload key would throw the open project away, so it is
-// refused.
+// stays theirs), Alt+1, Alt+2, ... for the views in sidebar order; a reload key would throw the
+// open project away, so it is refused.
 import { dialogOpen } from '../components/dialogs';
 import { VIEWS } from '../views/registry';
 import { doRedo, doUndo, save, showView } from './commands';
