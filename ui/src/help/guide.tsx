@@ -3,6 +3,7 @@
 import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import { showDialog } from '../components/dialogs';
+import { VIEWS } from '../views/registry';
 import { BladeDiagram, ChamberDiagram, HierarchyDiagram, PinStackDiagram } from './diagrams';
 import './help.css';
 
@@ -14,7 +15,7 @@ const SHORTCUTS: Array<[string, string]> = [
   ['Ctrl+S', 'Save the project'],
   ['Ctrl+Z', 'Undo the last change to the project'],
   ['Ctrl+Y', 'Redo'],
-  ['Alt+1 … Alt+8', 'Go to a view, in the order of the sidebar'],
+  [`Alt+1 … Alt+${Math.min(VIEWS.length, 9)}`, 'Go to a view, in the order of the sidebar'],
   ['Enter', 'Save in a settings dialog'],
   ['Escape', 'Close a dialog without saving'],
 ];
