@@ -199,8 +199,8 @@
     // A menu command chosen in the menu bar reaches App.menu.
     host('menu About');
     await until(() => document.documentElement.dataset.lastMenu === 'about' &&
-      document.getElementById('notice') !== null, 'the About command');
-    check('the menu command reached the page', /Tolvik/.test(document.getElementById('notice-body').textContent));
+      document.getElementById('about') !== null, 'the About command');
+    check('the menu command reached the page', /Tolvik/.test(document.getElementById('about').textContent));
 
     // The page's Print buttons call window.print(): the window answers with its print dialog, one
     // after another (the test hooks print to a PDF file, cancel, or print where no file can be

@@ -8,7 +8,11 @@ import { refreshList } from '../state/projects_list';
 import { newProject, textOf } from '../state/system';
 import { askConfirm, askSave } from '../components/dialogs';
 import { findView } from '../views/registry';
-import { showAppColours } from './app_colours';
+import { showAppColours } from '../settings/app_colours';
+import { showBusiness } from '../settings/business';
+import { showPrintColours } from '../settings/print_colours';
+import { showGuide } from '../help/guide';
+import { showAbout } from '../help/about';
 import { openExport } from '../components/export_dialog';
 
 export function projectName(p: Project | null): string {
@@ -231,11 +235,11 @@ export async function runMenu(cmd: string): Promise<void> {
     case 'backup': return backup();
     case 'restore': return restore();
     case 'folder': return openDataFolder();
-    case 'guide': return guide();
-    case 'about': return about();
+    case 'guide': return showGuide();
+    case 'about': return showAbout();
     case 'set:app': return showAppColours();
-    case 'set:business': say('Business details: this settings dialog is coming in the next release.'); return;
-    case 'set:print': say('Print colours: this settings dialog is coming in the next release.'); return;
+    case 'set:business': return showBusiness();
+    case 'set:print': return showPrintColours();
     default: say(`The menu command "${cmd}" is not known to this page.`, 'error');
   }
 }
