@@ -149,7 +149,7 @@
     // A call that succeeds: JSON comes back whole, members in order.
     const table = await Api.keyways();
     check('keyways answers', table && table.step === 2 && 'SC1' in table.keyways &&
-      Object.keys(table).join() === 'keyways,step,file', text(table));
+      Object.keys(table).join() === 'keyways,step,file,problem', text(table));
 
     // A guarded failure: the error object, nothing else.
     const bad = await Api.build({ levels: 3, chambers: [] });
