@@ -201,6 +201,8 @@
     await until(() => document.documentElement.dataset.lastMenu === 'about' &&
       document.getElementById('about') !== null, 'the About command');
     check('the menu command reached the page', /Tolvik/.test(document.getElementById('about').textContent));
+    // The About box is a dialog of the page: close it as a user would, so nothing stays open.
+    document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
 
     // The page's Print buttons call window.print(): the window answers with its print dialog, one
     // after another (the test hooks print to a PDF file, cancel, or print where no file can be
