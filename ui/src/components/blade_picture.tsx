@@ -1,13 +1,36 @@
 // A blade drawing from the back end's `blade` operation, shown at the drawing's own size (320 user
-// units per inch of blade, so every blade is drawn to the same scale). The SVG is the back end's
-// markup; its accessible name is set as an attribute, never spliced into the markup.
+// units per inch of blade, so every blade is drawn to the same scale). This is the one place where
+// the page takes markup from outside, and it takes it as a drawing only: the text is parsed as SVG
+// in a separate document, and only an <svg> root made of drawing elements is brought into the page
+// (no script, foreign content, event handlers or links). Anything else shows nothing. Its
+// accessible name is set as an attribute, never spliced into the markup.
 import { useLayoutEffect, useRef } from 'preact/hooks';
 
-export function BladePicture({ svg, label, id }: { svg: string; label: string; id?: string }) {
+const SVG_NS = 'http://www.w3.org/2000/svg';
+const DRAWING = new Set(['svg', 'g', 'path', 'line', 'polyline', 'polygon', 'rect', 'circle', 'ellipse', 'text', 'tspan', 'title', 'desc']);
+
+/** The drawing the text holds, or null when it is anything but a plain SVG drawing. */
+export function parseDrawing(text: string): SVGSVGElement | null {
+  const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+  const root = doc.documentElement;
+  if (root.namespaceURI !== SVG_NS || root.localName !== 'svg') return null;
+  for (const el of [root, ...Array.from(root.querySelectorAll('*'))]) {
+    if (el.namespaceURI !== SVG_NS || !DRAWING.has(el.localName)) return null;
+    for (const attr of Array.from(el.attributes)) {
+      if (/^on/i.test(attr.name) || /href$/i.test(attr.name)) return null;
+    }
+  }
+  return root as unknown as SVGSVGElement;
+}
+
+export function BladePicture({ svg, label, id, class: cls }: { svg: string; label: string; id?: string; class?: string }) {
   const box = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
-    const el = box.current?.querySelector('svg');
-    if (el) el.setAttribute('aria-label', label);
+    const host = box.current;
+    if (!host) return;
+    const drawing = parseDrawing(svg);
+    if (drawing) drawing.setAttribute('aria-label', label);
+    host.replaceChildren(...(drawing ? [document.importNode(drawing, true)] : []));
   }, [svg, label]);
-  return <div ref={box} id={id} class="blade-picture" dangerouslySetInnerHTML={{ __html: svg }} />;
+  return <div ref={box} id={id} class={cls ?? 'blade-picture'} />;
 }

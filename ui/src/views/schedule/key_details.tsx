@@ -1,7 +1,8 @@
 // The selected key: its blade drawn to scale by the back end, and the locks it opens.
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { api, isError, type DesignResult, type KeyNode } from '../../api/api';
 import { doorOf, roomOf } from '../../state/key_rows';
+import { BladePicture } from '../../components/blade_picture';
 
 const LISTED = 24;
 
@@ -10,10 +11,7 @@ let ticket = 0;
 function Blade({ keyway, node }: { keyway: string; node: KeyNode }) {
   const [svg, setSvg] = useState<{ for: string; svg: string; error: string | null } | null>(null);
   const wanted = `${keyway}|${node.cuts.join(',')}`;
-  const box = useRef<HTMLDivElement>(null);
   const name = `Blade of ${node.id}, bitting ${node.bitting}, to scale`;
-  // The drawing names itself an image; give it the words a screen reader reads for it.
-  useLayoutEffect(() => { box.current?.querySelector('svg')?.setAttribute('aria-label', name); });
   useEffect(() => {
     const mine = ++ticket;
     void api.blade(keyway, node.cuts).then((r) => {
@@ -25,8 +23,7 @@ function Blade({ keyway, node }: { keyway: string; node: KeyNode }) {
   if (!svg || svg.for !== wanted) return <div class="blade-box muted">Drawing the blade…</div>;
   if (svg.error) return <div class="blade-box bad-text" role="alert">The blade could not be drawn. {svg.error}</div>;
   if (!svg.svg) return <div class="blade-box muted">This key has fewer cuts than the keyway: no blade to draw.</div>;
-  // The back end's drawing of the key: the one piece of markup the page takes as it comes.
-  return <div id="blade" class="blade-box" ref={box} dangerouslySetInnerHTML={{ __html: svg.svg }} />;
+  return <BladePicture id="blade" class="blade-box" svg={svg.svg} label={name} />;
 }
 
 function Opens({ design, index }: { design: DesignResult; index: number }) {
