@@ -38,7 +38,7 @@ async function findBitting(app, bitting) {
   await page.keyboard.press('Enter');
 }
 
-test('the sample audited: summary, locks sorted by incidental bittings, lost keys, print and copy', { skip, todo: 'fails on the merged main, to be mended next' }, async () => {
+test('the sample audited: summary, locks sorted by incidental bittings, lost keys, print and copy', { skip }, async () => {
   const app = await startTolvik('audit');
   const { page } = app;
   try {
@@ -128,7 +128,7 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
   }
 });
 
-test('a variant whose change keys turn their neighbours\' locks; a change since the audit; a system too large to audit', { skip, todo: 'fails on the merged main, to be mended next' }, async () => {
+test('a variant whose change keys turn their neighbours\' locks; a change since the audit; a system too large to audit', { skip }, async () => {
   const work = workFolder('audit-variant');
   const data = join(work, 'data');
   runBridge(data, [['keyways', []]]);

@@ -15,7 +15,7 @@ async function typeInto(page, selector, value) {
   if (value !== '') await page.type(selector, value);
 }
 
-test('keyway table: add, refused, fixed, saved, used, reset', { todo: 'fails on the merged main, to be mended next', skip: cannotRun() ?? false }, async (t) => {
+test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun() ?? false }, async (t) => {
   const work = workFolder('keyways');
   // SC1 with a member of the user's own, KW1 from its built-in numbers, and one entry that cannot load.
   writeFileSync(join(work, 'data', 'keyways.json'), JSON.stringify({

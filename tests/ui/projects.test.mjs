@@ -43,7 +43,7 @@ test('restore with an open project offers the restored version', { skip: noDialo
 
 const HOSTILE = '<img src=x onerror="window.pwned=1"><script>window.pwned=2</script><b>bold</b>';
 
-test('markup and script in a project and the keyway table show as text everywhere', { todo: 'fails on the merged main, to be mended next', skip: cannotRun() }, async () => {
+test('markup and script in a project and the keyway table show as text everywhere', { skip: cannotRun() }, async () => {
   const work = workFolder('hostile');
   const data = join(work, 'data');
   // Seed the data folder as a start would, then plant the hostile files.

@@ -89,7 +89,7 @@ test('business details: saved ones head the next export; Cancel keeps the saved 
   }
 });
 
-test('a failed save is told beside Save and the dialog stays; a settings file that cannot be read is told when a dialog opens', { todo: 'fails on the merged main, to be mended next', skip: cannotRun() }, async () => {
+test('a failed save is told beside Save and the dialog stays; a settings file that cannot be read is told when a dialog opens', { skip: cannotRun() }, async () => {
   const app = await startTolvik('settings-errors');
   const { page } = app;
   const file = join(app.data, 'settings.json');

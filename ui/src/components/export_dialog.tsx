@@ -197,7 +197,7 @@ function MacsWarning({ macs, csv }: { macs: Macs; csv: boolean }) {
   const more = macs.bad.length > NAMED ? ` and ${macs.bad.length - NAMED} more` : '';
   return (
     <div class="export-macs" role="alert" id="export-macs">
-      <b>{macs.bad.length} key{macs.bad.length === 1 ? ' breaks' : 's break'} the maximum adjacent cut rule (MACS):</b>{' '}
+      <strong>{macs.bad.length} key{macs.bad.length === 1 ? ' breaks' : 's break'} the maximum adjacent cut rule (MACS):</strong>{' '}
       {names}{more}.{' '}
       {csv ? 'The machine list has no MACS column, so nothing in it marks these keys.'
         : 'They are ordered, and marked on the order.'}

@@ -156,7 +156,7 @@ function KeywaysView() {
         <section id="keyways-problem" class="card kw-problem" role="alert">
           <h2>The keyway file could not be used as it is</h2>
           <p>{info.problem}</p>
-          <p class="muted">Saving the table (or resetting it) writes a clean file.</p>
+          <p>Saving the table (or resetting it) writes a clean file.</p>
         </section>
       )}
       <section class="card kw-table">

@@ -17,7 +17,7 @@ export function OrderPreviewCard({ preview, current, error }: Props) {
         <span class="spacer" />
         {preview && (
           <span id="order-total" class="order-total">
-            <b>{preview.total}</b> key{preview.total === 1 ? '' : 's'} in total on {lines.length} line{lines.length === 1 ? '' : 's'}
+            <strong>{preview.total}</strong> key{preview.total === 1 ? '' : 's'} in total on {lines.length} line{lines.length === 1 ? '' : 's'}
           </span>
         )}
       </div>
@@ -48,7 +48,7 @@ export function OrderPreviewCard({ preview, current, error }: Props) {
             row={(i) => {
               const l = lines[i];
               return [
-                <b>{l.qty}</b>, l.keyway, <span class="mono">{l.bitting}</span>, <span class="mono">{l.stamp}</span>, l.what, l.note,
+                <strong>{l.qty}</strong>, l.keyway, <span class="mono">{l.bitting}</span>, <span class="mono">{l.stamp}</span>, l.what, l.note,
                 l.macs === 'ok' ? 'ok' : <span class="bad-text" title="Breaks the maximum adjacent cut rule">✖ {l.macs}</span>,
                 <span class="mono">{l.id}</span>,
               ];
