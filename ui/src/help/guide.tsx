@@ -9,7 +9,8 @@ import './help.css';
 
 interface Topic { id: string; title: string; body: () => ComponentChildren }
 
-const SHORTCUTS: Array<[string, string]> = [
+/** Made when shown: the views are listed by a module that loads after this one. */
+const shortcuts = (): Array<[string, string]> => [
   ['Ctrl+N', 'New project'],
   ['Ctrl+O', 'Open a project from a file'],
   ['Ctrl+S', 'Save the project'],
@@ -104,7 +105,7 @@ const TOPICS: Topic[] = [
     id: 'keys', title: 'Keyboard', body: () => (
       <table class="grid shortcuts">
         <thead><tr><th scope="col">Keys</th><th scope="col">Does</th></tr></thead>
-        <tbody>{SHORTCUTS.map(([k, what]) => <tr key={k}><td><kbd>{k}</kbd></td><td>{what}</td></tr>)}</tbody>
+        <tbody>{shortcuts().map(([k, what]) => <tr key={k}><td><kbd>{k}</kbd></td><td>{what}</td></tr>)}</tbody>
       </table>
     ),
   },
