@@ -153,7 +153,10 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
         if (smoke_) smoke_dialog(dialog);
     });
     connect(printer_, &PagePrinter::done, this, [this] {
-        if (std::exchange(close_after_print_, false)) close();
+        if (close_after_print_ && !printer_->busy()) {
+            close_after_print_ = false;
+            close();
+        }
     });
 
     build_menu_bar();
@@ -222,11 +225,10 @@ void MainWindow::page_gone() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A print being made needs the page until it is done: the window closes after it.
+    // The prints the page asked for need it until they are done: the window closes after them.
     if (printer_->busy()) {
         event->ignore();
         close_after_print_ = true;
-        printer_->stop_asking();
         if (smoke_) smoke_say(QStringLiteral("close waits for the print"));
         return;
     }

@@ -79,7 +79,7 @@ private:
     WebPage* page_ = nullptr;
     QWebEngineView* view_ = nullptr;
     PagePrinter* printer_ = nullptr;
-    bool close_after_print_ = false;    // closing waits for the print being made
+    bool close_after_print_ = false;    // closing waits for the prints asked for
     QElapsedTimer since_reload_;
     std::optional<SmokeHook> smoke_;
     QStringList smoke_steps_;

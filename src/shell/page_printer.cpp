@@ -23,37 +23,37 @@ PagePrinter::PagePrinter(QWebEngineView& view, QWidget& window, std::function<vo
 PagePrinter::~PagePrinter() = default;
 
 void PagePrinter::request() {
-    // The view prints one thing at a time: a second request waits for the first to finish.
+    // The page's window.print() does not wait for the print: requests that come meanwhile (a
+    // script printing twice, say) wait their turn rather than open a second dialog over the first.
     if (busy_) {
-        held_ = true;
+        ++held_;
         return;
     }
-    if (const TestDialogs* test = TestDialogs::active()) {
-        if (const std::optional<std::string> path = test->print()) print_to_pdf(QString::fromStdString(*path));
-        return;
-    }
-    print_to_printer();
+    busy_ = true;
+    const bool started = TestDialogs::active() ? print_to_pdf() : print_to_printer();
+    if (!started) end();
 }
 
-void PagePrinter::print_to_printer() {
+bool PagePrinter::print_to_printer() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), &window_);
     if (shown_) shown_(dialog);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) return false;
     // The view renders into the printer after this returns: the printer lives until it is done.
     printer_ = std::move(printer);
-    busy_ = true;
     view_.print(printer_.get());
+    return true;
 }
 
-void PagePrinter::print_to_pdf(const QString& path) {
-    busy_ = true;
-    view_.page()->printToPdf(path);
+bool PagePrinter::print_to_pdf() {
+    const std::optional<std::string> path = TestDialogs::active()->print();
+    if (!path) return false;
+    view_.page()->printToPdf(QString::fromStdString(*path));
+    return true;
 }
 
 void PagePrinter::finished(bool ok, const QString& where) {
     if (!busy_) return;
-    busy_ = false;
     // Not deleted inside the view's own signal: the view may still be returning from it.
     if (printer_) QTimer::singleShot(0, this, [printer = printer_.release()] { delete printer; });
     if (!ok) {
@@ -66,8 +66,18 @@ void PagePrinter::finished(bool ok, const QString& where) {
         else
             QMessageBox::warning(&window_, window_.windowTitle(), text);
     }
+    end();
+}
+
+void PagePrinter::end() {
+    busy_ = false;
+    // A request that waited is still counted until it runs, so the window does not close between.
+    if (held_ > 0)
+        QTimer::singleShot(0, this, [this] {
+            --held_;
+            request();
+        });
     emit done();
-    if (std::exchange(held_, false)) QTimer::singleShot(0, this, &PagePrinter::request);
 }
 
 }  // namespace tolvik::shell

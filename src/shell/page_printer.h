@@ -23,28 +23,30 @@ public:
     ~PagePrinter() override;
 
     // The page asked to be printed: asks the user (or the test hook) and starts the print. Asked
-    // again while a print is being made, it asks once more when that one has finished.
+    // again while the dialog is open or a print is being made, it asks again after that one, once
+    // for every request.
     void request();
-    // A print is being made: the view must stay until it is done.
-    bool busy() const { return busy_; }
-    // Asks for nothing more: a request held for later is dropped (the window is closing).
-    void stop_asking() { held_ = false; }
+    // The dialog is open, a print is being made or one more is waiting its turn: the view must
+    // stay until they are done.
+    bool busy() const { return busy_ || held_ > 0; }
 
 signals:
-    // The print that was being made has finished, well or not.
+    // A request has ended: cancelled, printed or failed.
     void done();
 
 private:
-    void print_to_printer();
-    void print_to_pdf(const QString& path);
+    // Each starts the print the user asked for; false when cancelled.
+    bool print_to_printer();
+    bool print_to_pdf();
     void finished(bool ok, const QString& where);
+    void end();
 
     QWebEngineView& view_;
     QWidget& window_;
     std::function<void(QDialog&)> shown_;
     std::unique_ptr<QPrinter> printer_;  // kept until the view has finished with it
     bool busy_ = false;
-    bool held_ = false;
+    int held_ = 0;  // requests that came while busy
 };
 
 }  // namespace tolvik::shell

@@ -26,7 +26,7 @@ rm -f "$out"/*.png "$out"/*.txt
 # What Qt WebEngine needs as root on a machine without a GPU.
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
 export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
-unset QT_QPA_PLATFORM TOLVIK_SMOKE_TEST TOLVIK_SMOKE_SHOT TOLVIK_DATA APPDATA XDG_DATA_HOME
+unset QT_QPA_PLATFORM TOLVIK_SMOKE_TEST TOLVIK_SMOKE_SHOT TOLVIK_DATA TOLVIK_TEST_DIALOGS APPDATA XDG_DATA_HOME
 
 failed=0
 fail() {
@@ -63,7 +63,25 @@ run_window() {
   grep '^smoke-hook: hand over' "$log-stdout.txt" | grep -vqx 'smoke-hook: hand over mailto:smoke@example.invalid' &&
     fail "$2: a link was handed over with more than the mail address"
   grep -q '^console: smoke: passed$' "$log-stdout.txt" || fail "$2: the page's checks did not all pass"
-  grep -q '^smoke-hook: dialog "Open" shown' "$log-stdout.txt" || fail "$2: no open dialog was shown"
+  if [ -n "${TOLVIK_TEST_DIALOGS:-}" ]; then
+    # The dialog hook answers in place of the dialogs: the open dialog cancelled, the page's first
+    # print made into the PDF file it named, the second cancelled without a word, the third, into
+    # a folder that does not exist, reported as failed.
+    python3 - "$TOLVIK_TEST_DIALOGS.log" "$pdf" "$bad_pdf" <<'CHECK' || fail "$2: the dialogs were not answered as expected (see $TOLVIK_TEST_DIALOGS.log)"
+import json, sys
+lines = [json.loads(line) for line in open(sys.argv[1])]
+assert len(lines) == 5, lines
+assert lines[0].get('save') is False and lines[0]['answer'] is None, lines[0]
+assert lines[1:4] == [{'print': True, 'answer': sys.argv[2]}, {'print': True, 'answer': None},
+                      {'print': True, 'answer': sys.argv[3]}], lines[1:4]
+assert lines[4]['box'] == 'warning' and lines[4]['text'] == 'The page could not be printed to ' + sys.argv[3] + '.', lines[4]
+CHECK
+    [ "$(head -c 4 "$pdf" 2>/dev/null)" = "%PDF" ] || fail "$2: the page was not printed to $pdf"
+  else
+    grep -q '^smoke-hook: dialog "Open" shown' "$log-stdout.txt" || fail "$2: no open dialog was shown"
+    [ "$(grep -c '^smoke-hook: dialog "Print" shown' "$log-stdout.txt")" -eq 3 ] ||
+      fail "$2: the page's three prints did not each show the print dialog"
+  fi
   grep -q '^smoke-hook: menu About chosen$' "$log-stdout.txt" || fail "$2: the About item was not chosen"
   grep -q '^smoke-hook: menu Exit chosen$' "$log-stdout.txt" || fail "$2: the Exit item was not chosen"
   [ -s "$out/$2.png" ] || fail "$2: no screenshot of the window"
@@ -89,9 +107,14 @@ seeded() {
   ls "$1/projects/"*.json >/dev/null 2>&1 || fail "$2: start-up did not write the sample project in $1"
 }
 
-# 1. The program in the build tree, with its data folder named by TOLVIK_DATA.
+# 1. The program in the build tree, with its data folder named by TOLVIK_DATA and its dialogs
+#    answered by the dialog hook: the open dialog is cancelled, the first print goes to a PDF file,
+#    the second is cancelled, the third cannot be made.
 plant "$work/data"
-TOLVIK_DATA=$work/data run_window "$program" window
+pdf=$work/printed.pdf
+bad_pdf=$work/no-such-folder/printed.pdf
+printf '\n%s\n\n%s\n' "$pdf" "$bad_pdf" >"$work/answers"
+TOLVIK_DATA=$work/data TOLVIK_TEST_DIALOGS=$work/answers run_window "$program" window
 seeded "$work/data" window
 
 # 2. A data folder that cannot be made (TOLVIK_DATA names a file): a trace, a non-zero status,
@@ -104,7 +127,7 @@ TOLVIK_DATA=$work/not-a-folder xvfb-run -a "$program" >"$out/start-failure-stdou
 grep -q 'Error: ' "$out/start-failure-stderr.txt" || fail "a failed start wrote no trace"
 
 # 3. The installed tree: the page is found beside the installed program, and the data goes to the
-#    user's own data folder.
+#    user's own data folder. Its dialogs are the native ones, shown, pictured and cancelled.
 if "${CMAKE:-cmake}" --install "$build" --prefix "$work/prefix" >"$out/install.txt" 2>&1; then
   plant "$work/home/.local/share/Tolvik"
   run_window "$work/prefix/bin/tolvik" installed

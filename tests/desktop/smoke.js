@@ -149,7 +149,7 @@
     // A call that succeeds: JSON comes back whole, members in order.
     const table = await Api.keyways();
     check('keyways answers', table && table.step === 2 && 'SC1' in table.keyways &&
-      Object.keys(table).join() === 'keyways,step,file', text(table));
+      Object.keys(table).join() === 'keyways,step,file,problem', text(table));
 
     // A guarded failure: the error object, nothing else.
     const bad = await Api.build({ levels: 3, chambers: [] });
@@ -201,6 +201,15 @@
     await until(() => document.documentElement.dataset.lastMenu === 'about' &&
       document.getElementById('about') !== null, 'the About command');
     check('the menu command reached the page', /Tolvik/.test(document.getElementById('about').textContent));
+
+    // The page's Print buttons call window.print(): the window answers with its print dialog, one
+    // after another (the test hooks print to a PDF file, cancel, or print where no file can be
+    // made), and the page goes on working. run_smoke.sh looks at what was printed.
+    window.print();
+    window.print();
+    window.print();
+    const after = await Api.keyways();
+    check('the page works on after printing', after && after.step === 2, text(after));
   }
 
   run()

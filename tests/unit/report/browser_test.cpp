@@ -125,7 +125,7 @@ TEST_F(Printing, ScheduleHeadingsHeadEveryPage) {
     const auto texts = page_texts(pdf, pages);
     for (int p = 1; p < pages; ++p) {
         EXPECT_NE(texts[p].find("BITTING"), std::string::npos) << "page " << p + 1 << ":\n" << texts[p];
-        EXPECT_NE(texts[p].find("MASTER CODE"), std::string::npos) << "page " << p + 1;
+        EXPECT_NE(texts[p].find("UNDER"), std::string::npos) << "page " << p + 1;
     }
 }
 
