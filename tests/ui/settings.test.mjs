@@ -3,7 +3,7 @@
 // Save and keeps the dialog open.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { cannotRun, noDialogHook, startTolvik, workFolder } from './harness.mjs';
 
@@ -75,11 +75,13 @@ test('business details: saved ones head the next export; Cancel keeps the saved 
 
     // Cancel: the edits are dropped, the file stays, the dialog shows the saved details again.
     await app.menu('set:business');
+    await app.dialogTitle();
     await fill(page, 'input[name="business-name"]', 'Somebody else');
     await app.dialogButton('Cancel');
     await waitClosed(page);
     assert.deepEqual(readSettings(app), saved);
     await app.menu('set:business');
+    await app.dialogTitle();
     assert.equal(await page.$eval('input[name="business-name"]', (i) => i.value), 'Keys & Bolts <Ltd>');
     await page.keyboard.press('Escape');
     await waitClosed(page);
@@ -97,14 +99,15 @@ test('a failed save is told beside Save and the dialog stays; a settings file th
     await app.menu('set:business');
     await app.dialogTitle();
     await fill(page, 'input[name="business-name"]', 'Keys & Bolts');
-    writeFileSync(file, JSON.stringify({ theme: ['not', 'a', 'theme'] })); // wrong shape: every read fails
+    rmSync(file, { force: true });
+    mkdirSync(file); // a folder where the file should be: the save cannot write it
     await app.dialogButton('Save');
     await page.waitForFunction(() => /Saving the settings failed\. \w+: ./.test(document.querySelector('.dialog .settings-error')?.textContent || ''));
     assert.equal(await app.dialogTitle(), 'Business details', 'the dialog stays open');
     assert.equal(await page.$eval('input[name="business-name"]', (i) => i.value), 'Keys & Bolts', 'what was typed is kept');
     await app.shot('settings-save-error');
 
-    rmSync(file); // repaired: the same Save now goes through
+    rmSync(file, { recursive: true }); // cleared: the same Save now goes through
     await app.dialogButton('Save');
     await waitClosed(page);
     assert.equal(readSettings(app).business.name, 'Keys & Bolts');
@@ -147,6 +150,7 @@ test('app colours show at once, Cancel or Escape puts the old ones back, and a s
     }
 
     await app.menu('set:app');
+    await app.dialogTitle();
     await page.click('input[name="app-theme"][value="plum"]');
     await page.click('input[name="app-mode"][value="dark"]');
     await app.dialogButton('Save');
@@ -161,6 +165,7 @@ test('app colours show at once, Cancel or Escape puts the old ones back, and a s
     again = await startTolvik('settings-app-again', { work });
     assert.deepEqual(await look(again.page), { mode: 'dark', accent: '#B48BC7' });
     await again.menu('set:app');
+    await again.dialogTitle();
     assert.equal(await again.page.$eval('input[name="app-theme"]:checked', (i) => i.value), 'plum');
     assert.equal(await again.page.$eval('input[name="app-mode"]:checked', (i) => i.value), 'dark');
   } finally {

@@ -9,8 +9,7 @@ import './help.css';
 
 interface Topic { id: string; title: string; body: () => ComponentChildren }
 
-// Made when the guide opens: the view registry imports this module's importers, so VIEWS is not
-// yet there while this module first runs.
+/** Made when shown: the views are listed by a module that loads after this one. */
 const shortcuts = (): Array<[string, string]> => [
   ['Ctrl+N', 'New project'],
   ['Ctrl+O', 'Open a project from a file'],
