@@ -168,7 +168,7 @@ test('a variant whose change keys turn their neighbours\' locks; a change since 
     // A change in the design view is audited by the time the view is shown again; undoing it
     // from the Audit view leaves the shown audit out of date, and the view says so.
     await page.click('#nav-design');
-    await app.clickText('tr[data-chamber="5"] .toggle', '6');
+    await page.click('tr[data-chamber="5"] .toggle[title="Depth 6"]');
     await page.waitForSelector('#interchange[data-interchange="16"]');
     let before = await showAudit(app);
     await page.waitForFunction(() => /16 times a key/.test(document.querySelector('#audit-interchange')?.textContent || ''));

@@ -197,7 +197,7 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
           </div>
           {answer.locks.length === 0 && <p>It turns no lock of this system: nothing to rekey.</p>}
           {answer.locks.length > 0 && answer.locks.length <= PLAIN_MAX && (
-            <div class="lost-table"><table class="grid" aria-label="Locks to rekey">{HEAD}<LockRows answer={answer} doors={doors} /></table></div>
+            <div class="lost-table" tabIndex={0} role="region" aria-label="Locks to rekey, scrollable"><table class="grid" aria-label="Locks to rekey">{HEAD}<LockRows answer={answer} doors={doors} /></table></div>
           )}
           {answer.locks.length > PLAIN_MAX && (
             <div class="lost-virtual">
