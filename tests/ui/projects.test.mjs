@@ -76,7 +76,7 @@ test('markup and script in a project and the keyway table show as text everywher
     await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '41');
     assert.equal(await page.$eval('#design-name', (i) => i.value), `Hostile ${HOSTILE}`);
     assert.match(await page.$eval('#design-keyway', (s) => s.selectedOptions[0].textContent), /^Evil label <img src=x/);
-    assert.match(await app.text('.code-preview'), /<u>T<\/u>/);
+    await app.waitText('.code-preview', /<u>T<\/u>/);
     assert.deepEqual(await injected(), { pwned: null, elements: 0 });
     await app.shot('hostile-design');
     for (const view of ['projects', 'schedule', 'pinning', 'order', 'keyways', 'decoder']) {
