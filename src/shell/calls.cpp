@@ -55,8 +55,8 @@ Calls::~Calls() {
 
 void Calls::posted(qulonglong id, const QString& op, const QString& args) {
     Pending& p = pending_[id];
-    p.op = op.toStdString();
-    p.args = args.toStdString();
+    p.op = op;
+    p.args = args;
     p.has_args = true;
     if (p.has_job) ready_.push_back(id);
     start_next();
@@ -87,11 +87,12 @@ void Calls::start_next() {
     auto found = pending_.find(id);
     if (found == pending_.end()) return start_next();
     running_ = true;
-    std::string op = std::move(found->second.op), args = std::move(found->second.args);
+    // Converted on the worker: the arguments may be a whole project.
+    QString op = std::move(found->second.op), args = std::move(found->second.args);
     QMetaObject::invokeMethod(
         runner_,
         [this, generation = generation_, id, op = std::move(op), args = std::move(args)] {
-            Bridge::Answer answer = bridge_.answer(op, args);
+            Bridge::Answer answer = bridge_.answer(op.toStdString(), args.toStdString());
             QMetaObject::invokeMethod(
                 this, [this, generation, id, uncaught = answer.uncaught, body = std::move(answer.body)]() mutable {
                     done(generation, id, uncaught, std::move(body));

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 #include <QThread>
-#include <atomic>
 #include <deque>
 #include <map>
 #include <string>
@@ -29,15 +28,13 @@ public:
     void asked(qulonglong id, QWebEngineUrlRequestJob* job);
     // Forgets calls not yet started (a new page begins with none); one running finishes unseen.
     void reset();
-    // True while an operation runs.
-    bool busy() const { return running_; }
     // Waits for an operation that runs to end, serving the requests it makes of the GUI thread
     // meanwhile; for exit.
     void finish_running();
 
 private:
     struct Pending {
-        std::string op, args;
+        QString op, args;
         bool has_args = false;
         QPointer<QWebEngineUrlRequestJob> job;
         bool has_job = false;
@@ -50,7 +47,7 @@ private:
     QObject* runner_ = nullptr;  // lives on worker_
     std::map<qulonglong, Pending> pending_;
     std::deque<qulonglong> ready_;
-    std::atomic<bool> running_{false};
+    bool running_ = false;  // touched on the GUI thread only
     unsigned generation_ = 0;  // counts resets: an answer for an earlier page is dropped
 };
 

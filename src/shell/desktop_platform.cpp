@@ -66,7 +66,7 @@ std::optional<std::string> DesktopPlatform::pick_here(bool save, const std::stri
     dialog.setDirectory(QString::fromStdString(start));
     if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
 
-    if (window_ && window_->smoke_active()) window_->smoke_dialog(dialog);
+    if (window_->smoke_active()) window_->smoke_dialog(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;

@@ -288,10 +288,7 @@ void MainWindow::build_menu_bar() {
             if (item.command) action->setData(QString::fromStdString(*item.command));
         }
     }
-    if (smoke_) {
-        std::printf("smoke-hook: menu bar %s\n", menu_bar_json().c_str());
-        std::fflush(stdout);
-    }
+    if (smoke_) smoke_say(QStringLiteral("menu bar ") + QString::fromStdString(menu_bar_json()));
 }
 
 void MainWindow::show_context_menu(const QPoint& at) {
@@ -364,15 +361,15 @@ void MainWindow::run_next_smoke_step() {
     const QString step = smoke_steps_.takeFirst();
     if (step == QLatin1String("screenshot")) {
         const bool saved = save_picture(*this, smoke_->shot);
-        std::printf("smoke-hook: screenshot %s\n", saved ? "saved" : "not saved");
+        smoke_say(saved ? QStringLiteral("screenshot saved") : QStringLiteral("screenshot not saved"));
     } else if (step.startsWith(QLatin1String("menu "))) {
         QAction* action = find_action(step.mid(5));
-        std::printf("smoke-hook: %s %s\n", step.toUtf8().constData(), action ? "chosen" : "not found");
+        smoke_say(step + (action ? QStringLiteral(" chosen") : QStringLiteral(" not found")));
         if (action) action->trigger();
     } else if (step.startsWith(QLatin1String("memory"))) {
-        std::printf("smoke-hook: %s: %s\n", step.toUtf8().constData(), page_memory().toUtf8().constData());
+        smoke_say(step + QStringLiteral(": ") + page_memory());
     } else if (step.startsWith(QLatin1String("say "))) {
-        std::printf("smoke-hook: %s\n", step.toUtf8().constData());
+        smoke_say(step);
     } else if (step.startsWith(QLatin1String("click "))) {
         // A click of the user's at a point of the page (x y, in the page's pixels).
         const QStringList at = step.mid(6).split(QLatin1Char(' '));
@@ -384,11 +381,10 @@ void MainWindow::run_next_smoke_step() {
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(target, &event);
         }
-        std::printf("smoke-hook: %s done\n", step.toUtf8().constData());
+        smoke_say(step + QStringLiteral(" done"));
     } else {
-        std::printf("smoke-hook: unknown step %s\n", step.toUtf8().constData());
+        smoke_say(QStringLiteral("unknown step ") + step);
     }
-    std::fflush(stdout);
 }
 
 QString MainWindow::page_memory() const {
@@ -421,9 +417,8 @@ QString MainWindow::page_memory() const {
 void MainWindow::smoke_dialog(QDialog& dialog) {
     QTimer::singleShot(600, &dialog, [this, &dialog] {
         const bool saved = save_picture(dialog, smoke_->dialog_shot());
-        std::printf("smoke-hook: dialog \"%s\" shown, picture %s, cancelled\n",
-                    dialog.windowTitle().toUtf8().constData(), saved ? "saved" : "not saved");
-        std::fflush(stdout);
+        smoke_say(QStringLiteral("dialog \"%1\" shown, picture %2, cancelled")
+                      .arg(dialog.windowTitle(), saved ? QStringLiteral("saved") : QStringLiteral("not saved")));
         dialog.reject();
     });
 }

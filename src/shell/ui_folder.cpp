@@ -26,10 +26,6 @@ constexpr bool kNetworkShares = false;
 
 UiFolder::UiFolder(const QString& folder) : root_(real_path(folder)) {}
 
-QUrl UiFolder::url_of(const QString& name) const {
-    return QUrl::fromLocalFile(root_ + QLatin1Char('/') + name);
-}
-
 bool UiFolder::contains(const QUrl& url) const {
     if (!url.isLocalFile()) return false;
     // A host names a network share (//server/share/...), which only a program kept on a share may

@@ -12,8 +12,6 @@ public:
 
     // The folder, as an absolute path with "/" separators.
     const QString& path() const { return root_; }
-    // The URL of a file inside the folder ("index.html").
-    QUrl url_of(const QString& name) const;
     // True for a file: URL that names the folder or something inside it, after "." and ".."
     // are resolved and symbolic links followed. Any other scheme gives false.
     bool contains(const QUrl& url) const;

@@ -1,7 +1,6 @@
 #include "web_page.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QWebEngineView>
@@ -92,10 +91,6 @@ bool WebPage::javaScriptPrompt(const QUrl&, const QString& message, const QStrin
     if (ok && result) *result = text;
     return ok;
 }
-
-}  // namespace tolvik::shell
-
-namespace tolvik::shell {
 
 QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) { return {}; }
 

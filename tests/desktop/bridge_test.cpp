@@ -2,7 +2,6 @@
 // that refuses a design too large before any key is made, and the links handed to the system.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "app/api.h"

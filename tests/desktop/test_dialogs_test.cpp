@@ -16,17 +16,21 @@ QByteArray read_all(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// An answers file in `temp` holding `text`.
+QString answers_file(const QTemporaryDir& temp, const char* text) {
+    const QString path = temp.filePath("answers");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << path.toStdString();
+    file.write(text);
+    return path;
+}
+
 }  // namespace
 
 TEST(TestDialogs, AnswersLineByLineAndLogsEachDialog) {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
-    const QString answers = temp.filePath("answers");
-    {
-        QFile file(answers);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("/tmp/a b.json\r\n\n/tmp/c.csv");
-    }
+    const QString answers = answers_file(temp, "/tmp/a b.json\r\n\n/tmp/c.csv");
     const TestDialogs hook(answers);
     const std::vector<std::string> types = {"Key project (*.json)"};
     struct Step {
@@ -61,12 +65,7 @@ TEST(TestDialogs, AnswersLineByLineAndLogsEachDialog) {
 TEST(TestDialogs, PrintDialogTakesTheNextLineOfTheSameAnswers) {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
-    const QString answers = temp.filePath("answers");
-    {
-        QFile file(answers);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("/tmp/a.json\n/tmp/sheet.pdf\n");
-    }
+    const QString answers = answers_file(temp, "/tmp/a.json\n/tmp/sheet.pdf\n");
     const TestDialogs hook(answers);
     EXPECT_EQ(hook.pick(false, "", {}, "/d"), "/tmp/a.json");
     EXPECT_EQ(hook.print(), "/tmp/sheet.pdf");

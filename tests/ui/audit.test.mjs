@@ -111,7 +111,6 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
     } else {
       assert.ok(['clipboard', 'command'].includes(copiedBy), copiedBy);
     }
-    test.diagnostic?.(`copy as text went through: ${copiedBy}`);
 
     // A bitting that does not give one cut per chamber: the back end's refusal beside the field.
     await findBitting(app, '2413');

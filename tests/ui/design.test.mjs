@@ -17,12 +17,6 @@ async function summary(page) {
   return page.$$eval('#design-summary div', (rows) => Object.fromEntries(rows.map((r) => [r.children[0].textContent, r.children[1].textContent])));
 }
 
-async function typeInto(page, selector, text) {
-  await page.click(selector, { clickCount: 3 });
-  await page.keyboard.press('Backspace');
-  await page.keyboard.type(text);
-}
-
 test('a new project designed, saved, reopened; undo and redo', { skip: cannotRun() }, async () => {
   const app = await startTolvik('design');
   const { page } = app;
@@ -32,7 +26,7 @@ test('a new project designed, saved, reopened; undo and redo', { skip: cannotRun
     assert.equal(await page.$eval('#design-keyway', (s) => s.value), 'SC1', 'a new project starts on the first keyway');
     assert.equal(await page.$eval('#design-levels', (s) => s.value), '3');
     assert.ok(await page.$('#unsaved'), 'a new project is unsaved');
-    await typeInto(page, '#design-name', 'Harbour Lofts');
+    await app.typeInto('#design-name', 'Harbour Lofts');
     await app.waitText('#project-name', /^Harbour Lofts$/);
 
     let seen = await app.designsShown();
@@ -54,13 +48,13 @@ test('a new project designed, saved, reopened; undo and redo', { skip: cannotRun
     // Undo takes back the newest step (depth 6 of chamber 5), redo brings it again.
     await page.click('.design-side');
     seen = await app.designsShown();
-    await page.keyboard.down('Control'); await page.keyboard.press('z'); await page.keyboard.up('Control');
+    await app.ctrl('z');
     await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '7');
-    await page.keyboard.down('Control'); await page.keyboard.press('y'); await page.keyboard.up('Control');
+    await app.ctrl('y');
     await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '9');
     assert.ok(await app.designsShown() > seen);
 
-    await page.keyboard.down('Control'); await page.keyboard.press('s'); await page.keyboard.up('Control');
+    await app.ctrl('s');
     await app.waitText('#message', /Saved "Harbour Lofts" as Harbour_Lofts\.json/);
     assert.equal(await page.$('#unsaved'), null);
     const saved = readProject(app.data, 'Harbour_Lofts.json');
@@ -101,8 +95,8 @@ test('plan it for me: preview, apply as one step, discard', { skip: cannotRun() 
     await page.waitForSelector('#plan-for-me');
     await page.click('#plan-for-me');
     assert.equal(await app.dialogTitle(), 'Plan it for me');
-    await typeInto(page, 'input[data-level="2"]', '7');
-    await typeInto(page, 'input[data-level="3"]', '4');
+    await app.typeInto('input[data-level="2"]', '7');
+    await app.typeInto('input[data-level="3"]', '4');
     await app.dialogButton('Plan');
     await app.waitText('.plan-preview', /Proposed plan/);
     const notes = await page.$$eval('.plan .notes li', (l) => l.map((x) => x.textContent));
@@ -128,7 +122,7 @@ test('plan it for me: preview, apply as one step, discard', { skip: cannotRun() 
     assert.deepEqual(await page.$$eval('.chambers select[aria-label^="Role"]', (s) => s.map((x) => x.value)), ['2', '2', '1', '1', '3']);
     // The whole plan is one step.
     await page.click('.design-side');
-    await page.keyboard.down('Control'); await page.keyboard.press('z'); await page.keyboard.up('Control');
+    await app.ctrl('z');
     await page.waitForFunction(() => [...document.querySelectorAll('.chambers select[aria-label^="Role"]')].every((s) => s.value === '1'));
     await app.waitText('#message', /Undone: Plan the system/);
   } finally {
@@ -174,7 +168,7 @@ test('unsaved changes: Cancel keeps them, Save writes them, Discard drops them',
   const { page } = app;
   try {
     await page.click('#nav-design');
-    await typeInto(page, '#design-name', 'Cedar Court West');
+    await app.typeInto('#design-name', 'Cedar Court West');
     await page.waitForSelector('#unsaved');
 
     await app.menu('new');
@@ -190,7 +184,7 @@ test('unsaved changes: Cancel keeps them, Save writes them, Discard drops them',
     // The sample keeps its file name: renaming a project does not rename its file.
     assert.equal(readProject(app.data, 'Cedar_Court_Apartments.json').name, 'Cedar Court West');
 
-    await typeInto(page, '#design-name', 'Scratch');
+    await app.typeInto('#design-name', 'Scratch');
     await app.menu('new');
     await app.dialogButton('Discard');
     await app.waitText('#project-name', /^New project$/);

@@ -164,14 +164,15 @@ export async function startTolvik(name, options = {}) {
       mkdirSync(shots, { recursive: true });
       await page.screenshot({ path: join(shots, `${shotName}.png`) });
     },
-    /** Runs axe-core on the page; gives the serious and critical findings (empty when none). */
-    async checkAccessibility() {
+    /** Runs axe-core on the page (or on the part `within` selects, such as '#view'); gives the
+     *  serious and critical findings (empty when none). */
+    async checkAccessibility(within = null) {
       const loaded = await page.evaluate(() => typeof window.axe === 'object');
       if (!loaded) await page.evaluate(readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
-      const found = await page.evaluate(async () => {
-        const r = await window.axe.run(document, { resultTypes: ['violations'] });
+      const found = await page.evaluate(async (sel) => {
+        const r = await window.axe.run(sel ?? document, { resultTypes: ['violations'] });
         return r.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help, nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')) }));
-      });
+      }, within);
       return found.filter((v) => v.impact === 'serious' || v.impact === 'critical');
     },
     /** Queues answers for the next native file dialogs ('' cancels one). */
@@ -209,6 +210,18 @@ export async function startTolvik(name, options = {}) {
     async dialogTitle() {
       await page.waitForSelector('.dialog');
       return page.evaluate(() => { const d = document.querySelectorAll('.dialog h2'); return d[d.length - 1].textContent; });
+    },
+    /** Empties the field under `selector` and types `text` into it, as a user selecting all would. */
+    async typeInto(selector, text) {
+      await page.click(selector, { clickCount: 3 });
+      await page.keyboard.press('Backspace');
+      if (text) await page.type(selector, text);
+    },
+    /** Presses Ctrl with `key` (save, undo, redo). */
+    async ctrl(key) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(key);
+      await page.keyboard.up('Control');
     },
     async clickText(selector, label) {
       const ok = await page.evaluate((s, l) => {

@@ -15,7 +15,7 @@ async function typeInto(page, selector, value) {
   if (value !== '') await page.type(selector, value);
 }
 
-test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun() ?? false }, async (t) => {
+test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun() }, async () => {
   const work = workFolder('keyways');
   // SC1 with a member of the user's own, KW1 from its built-in numbers, and one entry that cannot load.
   writeFileSync(join(work, 'data', 'keyways.json'), JSON.stringify({
@@ -27,10 +27,8 @@ test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun(
     const { page } = app;
     await page.click('#nav-keyways');
     await page.waitForSelector('.kw-list tr[data-id="KW1"]');
-    // The reason the file was not used as it is, when the back end reports one.
-    const reported = await page.evaluate(() => window.Api.call('keyways', []).then((r) => 'problem' in r));
-    if (reported) await app.waitText('#keyways-problem', /skipped bad entries: BAD/);
-    else t.diagnostic('this back end reports no problem with the keyway file: its banner is not checked');
+    // The reason the file was not used as it is.
+    await app.waitText('#keyways-problem', /skipped bad entries: BAD/);
     assert.match(await app.text('#keyways-file'), /keyways\.json$/);
     // SC1 is selected first: the member Tolvik does not know is listed as kept.
     await app.waitText('.kw-unknown', /supplier_code.*X-12/);

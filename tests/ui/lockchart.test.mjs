@@ -3,7 +3,6 @@
 // a print layout.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { viewFindings } from './view_axe.mjs';
 import { cannotRun, runBridge, startTolvik, workFolder } from './harness.mjs';
 import { sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
 
@@ -59,7 +58,7 @@ test('lock chart: marks agree with the schedule; filter; print layout', { skip: 
       }
       assert.equal(seenKeys.size, 41, 'scrolling reaches every key');
       assert.equal(seenLocks.size, 40, 'scrolling reaches every lock');
-      assert.deepEqual(await viewFindings(app), []);
+      assert.deepEqual(await app.checkAccessibility('#view'), []);
       await page.$eval('.chart-scroll', (el) => { el.scrollTop = 0; el.scrollLeft = 0; });
       await new Promise((r) => setTimeout(r, 150));
       await app.shot('lockchart');

@@ -1,8 +1,8 @@
 // A small project for the Order and export tests: KW1 (MACS 4), two levels, chamber 2 progressing
 // through 7 and 5, so the change key cut 7 next to the TMK's 1 breaks MACS. Labels and existing
 // keys cover the quantity readings that order a key and those that leave it off.
-import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { writeProjects } from './key_fixtures.mjs';
 
 export const ORDER_PROJECT = {
   name: 'Order test',
@@ -25,8 +25,7 @@ export const ORDER_PROJECT = {
 
 /** Puts the project in a work folder's data folder, so the program opens it at start. */
 export function placeProject(work, project = ORDER_PROJECT) {
-  mkdirSync(join(work, 'data', 'projects'), { recursive: true });
-  writeFileSync(join(work, 'data', 'projects', project.file), JSON.stringify(project, null, 2));
+  writeProjects(join(work, 'data'), project);
 }
 
 /** Rows of a CSV text (quoted fields, doubled quotes, CR LF rows). */

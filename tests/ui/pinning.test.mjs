@@ -2,7 +2,6 @@
 // build answer for the sample, and the filter narrows the blocks.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { viewFindings } from './view_axe.mjs';
 import { cannotRun, runBridge, startTolvik, workFolder } from './harness.mjs';
 import { sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
 
@@ -77,9 +76,7 @@ test('pinning: blocks and kit match the build answer; the filter narrows them', 
       assert.equal(await app.text('#kit-cylinders'), '40');
     });
 
-    await t.test('the pin kit gives each wafer length in inches', {
-      todo: 'under a comma-decimal locale the window answers every wafer length as 0 (pin_kit reads its rounded text back with strtod)',
-    }, async () => {
+    await t.test('the pin kit gives each wafer length in inches, under a comma-decimal locale too', async () => {
       const kit = await kitRows();
       assert.deepEqual(kit.slice(0, 4).map((r) => r[3]), built.kit.masters.map((m) => `${m.inches.toFixed(3)} in`));
       assert.deepEqual(kit.slice(0, 4).map((r) => r[3]), ['0.030 in', '0.060 in', '0.090 in', '0.120 in']);
@@ -98,7 +95,7 @@ test('pinning: blocks and kit match the build answer; the filter narrows them', 
       await page.$eval('.key-filter', (el) => { el.focus(); el.select(); });
       await page.keyboard.press('Backspace');
       await app.waitText('#pinning-count', /^40 cylinders$/);
-      assert.deepEqual(await viewFindings(app), []);
+      assert.deepEqual(await app.checkAccessibility('#view'), []);
       await app.shot('pinning');
     });
     assert.deepEqual(app.errors, []);

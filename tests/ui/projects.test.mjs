@@ -17,9 +17,8 @@ test('restore with an open project offers the restored version', { skip: noDialo
   const { page } = app;
   try {
     await page.click('#nav-design');
-    await page.click('#design-name', { clickCount: 3 });
-    await page.keyboard.type('Cedar Court (renovated)');
-    await page.keyboard.down('Control'); await page.keyboard.press('s'); await page.keyboard.up('Control');
+    await app.typeInto('#design-name', 'Cedar Court (renovated)');
+    await app.ctrl('s');
     await app.waitText('#message', /Saved/);
 
     app.answerDialogs(zip);

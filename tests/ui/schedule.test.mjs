@@ -2,7 +2,6 @@
 // MACS breaks stand out, the filter narrows the keys, and the selected key's blade is drawn.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { viewFindings } from './view_axe.mjs';
 import { cannotRun, readProject, startTolvik, workFolder } from './harness.mjs';
 import { macsProject, sampleProject, writeProjects } from './key_fixtures.mjs';
 
@@ -122,7 +121,7 @@ test('schedule: labels, undo, filter, blade, MACS breaks', { skip: cannotRun() }
       const labels = await page.$$eval('#blade text', (ts) => ts.map((x) => x.textContent));
       assert.deepEqual(labels, ['4', '2', '1', '3', '2'], 'CK 5 is 42132');
       assert.deepEqual(await page.$$eval('.opens-list li', (l) => l.map((x) => x.textContent)), ['121', 'Entry 120']);
-      assert.deepEqual(await viewFindings(app), []);
+      assert.deepEqual(await app.checkAccessibility('#view'), []);
       await app.shot('schedule');
     });
 

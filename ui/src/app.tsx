@@ -61,7 +61,7 @@ async function start(): Promise<void> {
     appStore.set({ settings, view });
   }
   if (isError(keyways)) sayError('Reading the keyway table', keyways);
-  else if (!isCancelled(keyways)) appStore.set({ keyways: keyways.keyways, step: keyways.step });
+  else if (!isCancelled(keyways)) appStore.set({ keyways: keyways.keyways });
   if (isError(last)) sayError('Opening the last project', last);
   else if (!isCancelled(last)) openDocument(last.project);
   void refreshList();

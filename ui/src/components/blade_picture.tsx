@@ -4,7 +4,8 @@
 // in a separate document, and only an <svg> root made of drawing elements is brought into the page
 // (no script, foreign content, event handlers or links). Anything else shows nothing. Its
 // accessible name is set as an attribute, never spliced into the markup.
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { api, isCancelled, isError } from '../api/api';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 const DRAWING = new Set(['svg', 'g', 'path', 'line', 'polyline', 'polygon', 'rect', 'circle', 'ellipse', 'text', 'tspan', 'title', 'desc']);
@@ -33,4 +34,22 @@ export function BladePicture({ svg, label, id, class: cls }: { svg: string; labe
     host.replaceChildren(...(drawing ? [document.importNode(drawing, true)] : []));
   }, [svg, label]);
   return <div ref={box} id={id} class={cls ?? 'blade-picture'} />;
+}
+
+/** The back end's drawing of a blade (`svg` empty when the key has fewer cuts than the keyway, or
+ *  `error` set), asked again when the keyway, the cuts or `basis` (the table it is drawn from)
+ *  change; null while it is drawn or when `cuts` is null. An answer for an older ask is dropped. */
+export function useBlade(keyway: string, cuts: number[] | null, basis?: unknown): { svg: string; error: string } | null {
+  const wanted = cuts ? `${keyway}|${cuts.join(',')}` : null;
+  const [got, setGot] = useState<{ wanted: string; basis: unknown; svg: string; error: string } | null>(null);
+  useEffect(() => {
+    if (wanted === null || !cuts) return undefined;
+    let live = true;
+    void api.blade(keyway, cuts).then((r) => {
+      if (!live || isCancelled(r)) return;
+      setGot(isError(r) ? { wanted, basis, svg: '', error: r.error } : { wanted, basis, svg: r.svg, error: '' });
+    });
+    return () => { live = false; };
+  }, [wanted, basis]);
+  return got && got.wanted === wanted && got.basis === basis ? got : null;
 }

@@ -31,6 +31,3 @@ export function Busy() {
     </>
   );
 }
-
-/** True while a call that blocks edits is pending (views may disable their controls). */
-export function blockingCall(): boolean { return pendingCalls().some((c) => c.blocking); }

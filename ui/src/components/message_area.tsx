@@ -1,5 +1,5 @@
-// The message strip (the newest result or error) and the notice panel (About, the guide).
-import { messages, clearMessage, closeNotice } from '../state/messages';
+// The message strip: the newest result or error.
+import { messages, clearMessage } from '../state/messages';
 import { useStore } from './use_store';
 
 export function MessageArea() {
@@ -14,19 +14,5 @@ export function MessageArea() {
         </>
       )}
     </div>
-  );
-}
-
-export function NoticePanel() {
-  const { notice } = useStore(messages);
-  if (!notice) return null;
-  return (
-    <section id="notice" class="notice card" aria-labelledby="notice-title">
-      <div class="notice-head">
-        <h2 id="notice-title">{notice.title}</h2>
-        <button type="button" onClick={closeNotice}>Close</button>
-      </div>
-      <div id="notice-body">{notice.lines.map((line, i) => <p key={i}>{line}</p>)}</div>
-    </section>
   );
 }

@@ -1,9 +1,9 @@
 // What the menu bar's commands, the toolbars and the keyboard do. Each command is one async
 // function; every outcome ends in the message area.
-import { api, isCancelled, isError, type Project, type Settings } from '../api/api';
+import { api, isCancelled, isError, type Project } from '../api/api';
 import { appStore } from '../state/app';
 import { projectStore, openDocument, markSaved, markUnsaved, current, undo, redo, savedDocument } from '../state/project';
-import { say, sayError, notice } from '../state/messages';
+import { say, sayError } from '../state/messages';
 import { refreshList } from '../state/projects_list';
 import { newProject, textOf } from '../state/system';
 import { askConfirm, askSave } from '../components/dialogs';
@@ -101,7 +101,7 @@ export async function backup(): Promise<void> {
 export async function reloadKeyways(): Promise<void> {
   const result = await api.keyways();
   if (isError(result)) { sayError('Reading the keyway table', result); return; }
-  if (!isCancelled(result)) appStore.set({ keyways: result.keyways, step: result.step });
+  if (!isCancelled(result)) appStore.set({ keyways: result.keyways });
 }
 
 /** Restores projects and the keyway table from a backup; offers to reload the open project when
@@ -169,59 +169,28 @@ export async function setLocked(locked: boolean): Promise<void> {
   void refreshList();
 }
 
-export async function exportKind(kind: string): Promise<void> {
-  const p = current();
-  if (!p) { say('Open a project first: there is nothing to print.', 'error'); return; }
-  const result = await api.export(p, kind);
-  if (isCancelled(result)) { say('Writing the print-out: cancelled.'); return; }
-  if (isError(result)) { sayError('Writing the print-out', result); return; }
-  say(`Wrote ${result.path}.`, 'ok');
-}
-
 export async function openDataFolder(): Promise<void> {
   const result = await api.reveal();
   if (isError(result)) sayError('Opening the data folder', result);
   else say('Opened the data folder.');
 }
 
-export function doUndo(): void {
+/** True (and says so) when the open project is locked: undo and redo leave it alone. */
+function refusedLocked(): boolean {
   const p = current();
-  if (p && p.locked) { say('This project is locked: unlock it to change it.', 'error'); return; }
+  if (!p || !p.locked) return false;
+  say('This project is locked: unlock it to change it.', 'error');
+  return true;
+}
+export function doUndo(): void {
+  if (refusedLocked()) return;
   const name = undo();
   say(name ? `Undone: ${name}.` : 'Nothing to undo.');
 }
 export function doRedo(): void {
+  if (refusedLocked()) return;
   const name = redo();
   say(name ? `Redone: ${name}.` : 'Nothing to redo.');
-}
-
-export function guide(): void {
-  notice('How this works', [
-    'Projects lists the key systems in your data folder: open one, start a new one, import, copy, back up or restore.',
-    'Design is where a system is made: the keyway and its top master key (TMK), how many levels, and for each chamber ' +
-      'whether it stays constant or progresses at a level, and through which depths. "Plan it for me" proposes the ' +
-      'chambers from how many keys you want. Every change works out all keys again at once.',
-    'Save with Ctrl+S or File > Save project; Ctrl+Z and Ctrl+Y undo and redo. Lock a project once keys are cut to it.',
-    'Print and export writes the pinning chart, the key schedule and the key order of the open project.',
-  ]);
-}
-
-export async function about(): Promise<void> {
-  const info = appStore.get().settings;
-  notice('About', [
-    `${info?.app ?? 'Tolvik'} ${info?.version ?? ''}`.trim(),
-    'Designs and records master-key systems: keys, bittings, stamp codes, cylinder pinning and key orders.',
-    info ? `Data folder: ${info.data_dir}` : '',
-  ].filter(Boolean));
-}
-
-export async function saveSettings(settings: Settings): Promise<boolean> {
-  const result = await api.saveSettings(settings);
-  if (isError(result)) { sayError('Saving the settings', result); return false; }
-  if (isCancelled(result)) return false;
-  const info = appStore.get().settings;
-  if (info) appStore.set({ settings: { ...info, settings: result.settings } });
-  return true;
 }
 
 /** Every menu command the window sends. */

@@ -5,7 +5,7 @@ import { designStore } from '../state/design';
 import { useStore } from '../components/use_store';
 import { DialogHost } from '../components/dialogs';
 import { Busy } from '../components/busy';
-import { MessageArea, NoticePanel } from '../components/message_area';
+import { MessageArea } from '../components/message_area';
 import { VIEWS, findView } from '../views/registry';
 import { textOf } from '../state/system';
 import { doRedo, doUndo, projectName, save, setLocked, showView } from './commands';
@@ -86,7 +86,6 @@ export function Frame() {
       <div class="workspace">
         <Header />
         <main id="view" class={`view view-${def.id}`} aria-label={def.title}>
-          <NoticePanel />
           {def.needsProject && !project ? <NeedsProject /> : <View />}
         </main>
         <footer class="statusbar">

@@ -5,11 +5,10 @@ import type { KeywayTable, SettingsInfo } from '../api/api';
 
 export interface AppState {
   keyways: KeywayTable | null;
-  step: number;
   settings: SettingsInfo | null;
   view: string;
   /** Whether the desktop asks for dark colours (followed when the mode is "system"). */
   desktopDark: boolean;
 }
 
-export const appStore = new Store<AppState>({ keyways: null, step: 2, settings: null, view: 'projects', desktopDark: false });
+export const appStore = new Store<AppState>({ keyways: null, settings: null, view: 'projects', desktopDark: false });

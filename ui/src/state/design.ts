@@ -8,10 +8,8 @@ import { projectStore } from './project';
 import { appStore } from './app';
 
 export interface DesignState {
-  /** The design of `system`, or null while none has come back. Held once: never copied. */
+  /** The design of the open project's system, or null while none has come back. Held once: never copied. */
   design: DesignResult | null;
-  /** The system the design belongs to. */
-  system: System | null;
   /** The error object's text when the newest system could not be built. */
   error: string | null;
   /** True while the design shown is not that of the newest system. */
@@ -20,7 +18,7 @@ export interface DesignState {
   shown: number;
 }
 
-export const designStore = new Store<DesignState>({ design: null, system: null, error: null, building: false, shown: 0 });
+export const designStore = new Store<DesignState>({ design: null, error: null, building: false, shown: 0 });
 
 let wanted: System | null = null;
 let generation = 0;      // bumped when the keyway table changes: the same system builds anew
@@ -44,9 +42,9 @@ async function pump(): Promise<void> {
       if (!system) return;
       const result = await api.build(system);
       if (system !== wanted || gen !== generation) continue; // changed meanwhile: build the newest
-      if (isError(result)) show({ design: null, system, error: result.error });
-      else if ('cancelled' in result) show({ design: null, system, error: 'cancelled' });
-      else show({ design: result, system, error: null });
+      if (isError(result)) show({ design: null, error: result.error });
+      else if ('cancelled' in result) show({ design: null, error: 'cancelled' });
+      else show({ design: result, error: null });
       return;
     }
   } finally {
@@ -60,7 +58,7 @@ export function rebuild(system: System | null, again = false): void {
   wanted = system;
   if (again) generation += 1;
   if (!system) {
-    designStore.set({ design: null, system: null, error: null, building: false });
+    designStore.set({ design: null, error: null, building: false });
     return;
   }
   designStore.set({ building: true });

@@ -5,10 +5,7 @@ import { describeError, type ErrorResult } from '../api/api';
 
 export type MessageKind = 'info' | 'ok' | 'error';
 export interface Message { id: number; kind: MessageKind; text: string }
-/** A longer panel (About, the guide, a restore's outcome): a title and paragraphs. */
-export interface Notice { title: string; lines: string[] }
-
-export const messages = new Store<{ message: Message | null; notice: Notice | null }>({ message: null, notice: null });
+export const messages = new Store<{ message: Message | null }>({ message: null });
 let nextId = 1;
 
 export function say(text: string, kind: MessageKind = 'info'): void {
@@ -18,5 +15,3 @@ export function sayError(doing: string, result: ErrorResult): void {
   say(describeError(doing, result), 'error');
 }
 export function clearMessage(): void { messages.set({ message: null }); }
-export function notice(title: string, lines: string[]): void { messages.set({ notice: { title, lines } }); }
-export function closeNotice(): void { messages.set({ notice: null }); }

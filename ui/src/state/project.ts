@@ -23,7 +23,6 @@ export const projectStore = new Store<ProjectState>({ project: null, dirty: fals
 // one back, so undoing every step since the save clears the unsaved mark.
 const contentOf = new WeakMap<Project, number>();
 let nextContent = 1;
-let savedContent = -1;
 let savedDoc: Project | null = null;
 
 /** The open project as its file holds it (null when it has none). */
@@ -33,6 +32,11 @@ function content(p: Project): number {
   let c = contentOf.get(p);
   if (c === undefined) { c = nextContent++; contentOf.set(p, c); }
   return c;
+}
+
+/** True when `p` differs from what its file holds (or it has no file yet). */
+function isDirty(p: Project | null): boolean {
+  return p !== null && (savedDoc === null || content(p) !== content(savedDoc));
 }
 
 /** Members the back end stamps on save and lock: undo and redo never take them back. */
@@ -50,25 +54,22 @@ export function current(): Project | null { return projectStore.get().project; }
 
 /** Opens a document that came from a file: history cleared, nothing unsaved. */
 export function openDocument(project: Project | null, fromFile = true): void {
-  if (project) savedContent = fromFile ? content(project) : -1;
   savedDoc = project && fromFile ? project : null;
-  projectStore.set({ project, dirty: project ? !fromFile : false, undo: [], redo: [] });
+  projectStore.set({ project, dirty: isDirty(project), undo: [], redo: [] });
 }
 
 /** The open document was written to its file; `stamped` is it with the members the save set. */
 export function markSaved(stamped: Project): void {
   const p = current();
   if (p) contentOf.set(stamped, content(p));
-  savedContent = content(stamped);
   savedDoc = stamped;
   projectStore.set({ project: stamped, dirty: false });
 }
 
 /** The file the open project came from is gone or changed under it: its content counts as unsaved. */
 export function markUnsaved(): void {
-  savedContent = -1;
   savedDoc = null;
-  projectStore.set({ dirty: current() !== null });
+  projectStore.set({ dirty: isDirty(current()) });
 }
 
 /** Steps of one name within this time merge into one (typing a name is one step, not one per key). */
@@ -93,7 +94,7 @@ export function edit(name: string, change: (p: Project) => Project): Refusal {
   } else {
     stack = [...undo, { name, before: project, after, at: now }].slice(-500);
   }
-  projectStore.set({ project: after, undo: stack, redo: [], dirty: content(after) !== savedContent });
+  projectStore.set({ project: after, undo: stack, redo: [], dirty: isDirty(after) });
   return null;
 }
 
@@ -105,7 +106,7 @@ export function undo(): string | null {
   const back = withBookkeeping(step.before, project);
   projectStore.set({
     project: back, undo: stack.slice(0, -1), redo: [...redo, { ...step, after: project }],
-    dirty: content(back) !== savedContent,
+    dirty: isDirty(back),
   });
   return step.name;
 }
@@ -117,7 +118,7 @@ export function redo(): string | null {
   const forward = withBookkeeping(step.after, project);
   projectStore.set({
     project: forward, redo: again.slice(0, -1), undo: [...stack, { ...step, before: project, at: 0 }],
-    dirty: content(forward) !== savedContent,
+    dirty: isDirty(forward),
   });
   return step.name;
 }

@@ -7,7 +7,8 @@ export const CUSTOM = 'custom';
 
 export interface KeywayNumbers { pins: number; dmin: number; dmax: number; macs: number; custom: boolean }
 
-function whole(value: unknown, fallback: number): number {
+/** A whole number from a number or a text of one (truncated toward zero), else `fallback`. */
+export function whole(value: unknown, fallback: number): number {
   const n = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
   return typeof n === 'number' && Number.isFinite(n) ? Math.trunc(n) : fallback;
 }

@@ -1,6 +1,9 @@
 // The audit in words a locksmith reads at a glance, and the lost-key list as plain text. Pure
 // functions of the back end's answers: no DOM here.
 import type { AuditLock, DesignResult, OpensResult, Project } from '../../api/api';
+import { lockKey } from '../../state/key_rows';
+import { labelOf } from '../../state/labels';
+import { textOf } from '../../state/system';
 
 export function plural(n: number, one: string, many = `${one}s`): string {
   return `${n.toLocaleString('en-US')} ${n === 1 ? one : many}`;
@@ -27,17 +30,16 @@ export function faultyKeys(locks: AuditLock[]): Array<{ key: string; locks: stri
 }
 
 /** Lock label -> the door its key's label names (room: the change key, entry: the group master).
- *  Built from the design in one pass over its keys. */
+ *  Built in one pass over the design's locks. */
 export function doorsOf(design: DesignResult | null, project: Project | null): Map<string, string> {
   const doors = new Map<string, string>();
-  const labels = project?.labels;
-  if (!design || !labels) return doors;
-  for (const node of design.nodes) {
-    const door = labels[node.id]?.door;
-    if (typeof door !== 'string' || !door.trim()) continue;
-    const name = node.code || node.id;
-    if (node.level === design.levels) doors.set(name, door.trim());
-    else if (node.level === 2 && design.levels >= 3) doors.set(`Entry ${name}`, door.trim());
+  if (!design || !project) return doors;
+  for (const door of [false, true]) {
+    const locks = door ? design.doors : design.pinning;
+    for (let index = 0; index < locks.length; index += 1) {
+      const name = textOf(labelOf(project, design.nodes[lockKey(design, { door, index })].id).door).trim();
+      if (name) doors.set(locks[index].label, name);
+    }
   }
   return doors;
 }

@@ -30,13 +30,9 @@ function align(a: Dec, b: Dec): [bigint, bigint, number] {
   const s = Math.max(a.s, b.s);
   return [a.n * TEN ** BigInt(s - a.s), b.n * TEN ** BigInt(s - b.s), s];
 }
-export function add(a: Dec, b: Dec): Dec { const [x, y, s] = align(a, b); return { n: x + y, s }; }
 export function sub(a: Dec, b: Dec): Dec { const [x, y, s] = align(a, b); return { n: x - y, s }; }
 export function mul(a: Dec, b: Dec): Dec { return { n: a.n * b.n, s: a.s + b.s }; }
 export function whole(k: number): Dec { return { n: BigInt(k), s: 0 }; }
-/** -1, 0 or 1 as a < b, a = b, a > b. */
-export function cmp(a: Dec, b: Dec): number { const [x, y] = align(a, b); return x < y ? -1 : x > y ? 1 : 0; }
-export function abs(a: Dec): Dec { return a.n < 0n ? { n: -a.n, s: a.s } : a; }
 
 /** The value written with `places` decimals, rounded half away from zero ("-0.0012"). */
 export function fixed(a: Dec, places: number): string {

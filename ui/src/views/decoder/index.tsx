@@ -4,15 +4,16 @@
 // (more than a quarter of a depth step from the nearest depth). The decoded bitting is drawn and
 // looked up among the open system's keys. Decoded keys collect in a list that can be appended to
 // the decoder log and added to the open project's order as existing keys (one named edit).
-import { useEffect, useMemo, useState } from 'preact/hooks';
+import { useMemo } from 'preact/hooks';
 import type { ViewDef } from '../view';
 import { useStore } from '../../components/use_store';
-import { BladePicture } from '../../components/blade_picture';
+import { BladePicture, useBlade } from '../../components/blade_picture';
 import { appStore } from '../../state/app';
 import { projectStore, edit } from '../../state/project';
 import { designStore } from '../../state/design';
 import { say } from '../../state/messages';
 import { Store } from '../../state/store';
+import { keywayNumbers, whole } from '../../state/system';
 import { api, isCancelled, isError, type DesignResult, type KeywayTable, type Project } from '../../api/api';
 import { bittingOf, chartProblem, decodeCut, isDecoded, quarterStep, rootText, type Chart, type CutResult, type Unit } from './decode';
 import { fixed, parseDec, plain } from './decimal';
@@ -51,11 +52,6 @@ function sameAsCustom(c: Chart): boolean {
   return (Object.keys(CUSTOM) as Array<keyof Chart>).every((k) => c[k] === CUSTOM[k]);
 }
 
-function whole(v: unknown, fallback: number): number {
-  const n = typeof v === 'string' && v.trim() !== '' ? Number(v) : v;
-  return typeof n === 'number' && Number.isFinite(n) ? Math.trunc(n) : fallback;
-}
-
 /** The keyway the decoder reads against. A custom keyway can be drawn only when its numbers are the
  *  back end's custom ones, since `blade` draws every id outside the table with those. */
 function pick(state: DecoderState, table: KeywayTable | null, project: Project | null): Picked {
@@ -83,7 +79,8 @@ function pick(state: DecoderState, table: KeywayTable | null, project: Project |
   }
   if (state.choice !== 'project' || !project) return { chart: null, id, name: id, problem: `Keyway ${id} is not in the table.`, drawable: false, verified: true };
   const s = project.system;
-  const chart: Chart = { ...CUSTOM, pins: whole(s.pins, 5), dmin: whole(s.dmin, 0), dmax: whole(s.dmax, 9) };
+  const { pins, dmin, dmax } = keywayNumbers(s, table);
+  const chart: Chart = { ...CUSTOM, pins, dmin, dmax };
   const problem = chartProblem(chart) ?? '';
   return { chart: problem ? null : chart, id, name: typeof s.keyway_name === 'string' && s.keyway_name ? s.keyway_name : 'Custom',
     problem, drawable: sameAsCustom(chart), verified: true };
@@ -150,14 +147,7 @@ function DecoderView() {
   const comparable = !!project && picked.id !== '' && picked.id === projectKeyway;
   const found = useMemo(() => (cuts && comparable ? keyWith(design, bitting) : null), [bitting, comparable, design]);
 
-  const [svg, setSvg] = useState('');
-  useEffect(() => {
-    setSvg('');
-    if (!cuts || !picked.drawable) return;
-    let live = true;
-    void api.blade(picked.id, cuts).then((r) => { if (live && !isError(r) && !isCancelled(r)) setSvg(r.svg); });
-    return () => { live = false; };
-  }, [bitting, picked.id, picked.drawable]);
+  const svg = useBlade(picked.id, cuts && picked.drawable ? cuts : null, keyways)?.svg ?? '';
 
   const setReading = (i: number, v: string) => {
     const next = readings.slice();

@@ -1,7 +1,7 @@
 // The chamber table: per chamber its top master cut, its role (constant or a level) and its option
 // depths as toggles, with the setup check of the chamber beside it.
 import type { DesignResult, Project } from '../../api/api';
-import { keywayNumbers, optsOf, roleOf, setChamber, setTmkCut, toggleOption, type KeywayNumbers } from '../../state/system';
+import { keywayNumbers, levelsOf, optsOf, roleOf, setChamber, setTmkCut, toggleOption, type KeywayNumbers } from '../../state/system';
 import { change, valueOf } from './edit';
 
 function range(from: number, to: number): number[] {
@@ -38,7 +38,7 @@ function ordinal(n: number): string { return n === 1 ? 'first' : n === 2 ? 'seco
 export function ChamberTable({ project, design, keyways }: { project: Project; design: DesignResult | null; keyways: Parameters<typeof keywayNumbers>[1] }) {
   const system = project.system;
   const n = keywayNumbers(system, keyways);
-  const levels = Math.max(1, Math.trunc(Number(system.levels)) || 1);
+  const levels = levelsOf(system);
   const pins = Math.max(0, Math.min(12, n.pins));
   const cuts = range(n.dmin, n.dmax);
   return (

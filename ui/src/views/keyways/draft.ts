@@ -104,6 +104,14 @@ export function remove(uid: number): void {
   update(rest, (rest[at] ?? rest[at - 1])?.uid ?? null);
 }
 
+/** How the back end reads `verified` and `sfic`: false, 0, an empty text, list or map count as
+ *  false; a missing member counts as `missing` (a missing `verified` is verified). */
+export function truthy(v: unknown, missing = false): boolean {
+  if (v === undefined || v === null) return missing;
+  return !(v === false || v === 0 || v === '' || (Array.isArray(v) && v.length === 0)
+    || (typeof v === 'object' && Object.keys(v).length === 0));
+}
+
 /** A typed number as the back end should get it: a number when it reads as one (a comma taken as
  *  the decimal mark), else the text as typed, which the back end refuses with its own message. */
 export function numberOrText(value: unknown): unknown {

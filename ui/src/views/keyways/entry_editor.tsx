@@ -1,6 +1,7 @@
 // The editor of one keyway entry: the 14 members with their units, members the program does not
 // know listed as kept, and the back end's refusal beside the member it names.
-import { setId, setMember, KNOWN_MEMBERS, type DraftEntry, type Refusal } from './draft';
+import { setId, setMember, truthy, KNOWN_MEMBERS, type DraftEntry, type Refusal } from './draft';
+import { textOf as text } from '../../state/system';
 import { decOf, mul, parseDec, plain } from '../decoder/decimal';
 
 interface NumberField { member: string; label: string; unit: string; inches?: boolean }
@@ -15,14 +16,6 @@ const DEPTH_FIELDS: NumberField[] = [
   { member: 'space', label: 'Cut spacing (space)', unit: 'in', inches: true },
 ];
 
-function text(v: unknown): string {
-  if (v === undefined || v === null) return '';
-  return typeof v === 'object' ? JSON.stringify(v) : String(v);
-}
-function truthy(v: unknown): boolean {
-  return !(v === false || v === 0 || v === '' || v === null || v === undefined || (Array.isArray(v) && v.length === 0)
-    || (typeof v === 'object' && v !== null && Object.keys(v).length === 0));
-}
 /** "= 8.509 mm" for a length typed in inches, when it reads as a number. */
 function inMm(v: unknown): string {
   const d = parseDec(typeof v === 'number' ? String(v) : text(v));
@@ -53,7 +46,7 @@ export function EntryEditor({ entry, refusal, inUse }: { entry: DraftEntry; refu
     <section class="kw-editor" aria-label={`Keyway ${entry.id}`}>
       <div class="kw-editor-head">
         <h3>Keyway <span class="mono">{entry.id || '(no id)'}</span></h3>
-        {!truthy(r.verified) && <span class="badge warn">unverified: check this chart before cutting</span>}
+        {!truthy(r.verified, true) && <span class="badge warn">unverified: check this chart before cutting</span>}
         {inUse && <span class="badge">used by the open project</span>}
       </div>
       {refusal && refusal.member === null && <p id="keyways-refusal" class="bad-text" role="alert">{refusal.text}</p>}
@@ -86,7 +79,7 @@ export function EntryEditor({ entry, refusal, inUse }: { entry: DraftEntry; refu
       </div>
       <div class="kw-checks">
         <label class="check">
-          <input type="checkbox" id={fid('verified')} checked={truthy(r.verified)}
+          <input type="checkbox" id={fid('verified')} checked={truthy(r.verified, true)}
             onChange={(e) => setMember(entry.uid, 'verified', (e.target as HTMLInputElement).checked)} />
           Verified: checked against my own depth chart
         </label>

@@ -1,9 +1,8 @@
 // The blade preview of the selected keyway: the back end draws a key whose cuts step from the
 // shallowest depth to the deepest, against the saved table; entries with unsaved changes say so
 // instead of showing a drawing of numbers that are not theirs yet.
-import { useEffect, useState } from 'preact/hooks';
-import { api, isError, isCancelled, type KeywayTable } from '../../api/api';
-import { BladePicture } from '../../components/blade_picture';
+import type { KeywayTable } from '../../api/api';
+import { BladePicture, useBlade } from '../../components/blade_picture';
 import { rootText, type Chart } from '../decoder/decode';
 import type { DraftEntry } from './draft';
 
@@ -20,18 +19,7 @@ function same(a: Record<string, unknown>, b: Record<string, unknown> | undefined
 export function EntryPreview({ entry, base }: { entry: DraftEntry; base: KeywayTable | null }) {
   const saved = base ? base[entry.id] : undefined;
   const upToDate = !entry.fresh && same(entry.record, saved as Record<string, unknown> | undefined);
-  const [svg, setSvg] = useState<{ id: string; svg: string; error: string } | null>(null);
-
-  useEffect(() => {
-    if (!upToDate || !saved) { setSvg(null); return; }
-    let live = true;
-    const cuts = rampCuts(saved.pins, saved.dmin, saved.dmax);
-    void api.blade(entry.id, cuts).then((r) => {
-      if (!live || isCancelled(r)) return;
-      setSvg(isError(r) ? { id: entry.id, svg: '', error: r.error } : { id: entry.id, svg: r.svg, error: '' });
-    });
-    return () => { live = false; };
-  }, [entry.id, upToDate, saved]);
+  const svg = useBlade(entry.id, upToDate && saved ? rampCuts(saved.pins, saved.dmin, saved.dmax) : null, saved);
 
   const chart = saved as unknown as Chart | undefined;
   const depths = chart && chart.dmax - chart.dmin < 16

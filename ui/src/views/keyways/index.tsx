@@ -11,9 +11,10 @@ import { projectStore } from '../../state/project';
 import { listStore } from '../../state/projects_list';
 import { say } from '../../state/messages';
 import { Store } from '../../state/store';
+import { textOf as text } from '../../state/system';
 import { api, isCancelled, isError, type KeywayTable } from '../../api/api';
 import {
-  addEntry, draftStore, duplicate, localRefusal, placeRefusal, remove, select, startFrom, tableOf,
+  addEntry, draftStore, duplicate, localRefusal, placeRefusal, remove, select, startFrom, tableOf, truthy,
   type DraftEntry,
 } from './draft';
 import { EntryEditor } from './entry_editor';
@@ -29,11 +30,7 @@ async function readFileInfo(): Promise<void> {
   fileStore.set({ file: result.file, problem: typeof result.problem === 'string' ? result.problem : '' });
 }
 
-function text(v: unknown): string { return v === undefined || v === null ? '' : String(v); }
-function unverified(e: DraftEntry): boolean {
-  const v = e.record.verified;
-  return v === false || v === 0 || v === '' || (Array.isArray(v) && v.length === 0);
-}
+function unverified(e: DraftEntry): boolean { return !truthy(e.record.verified, true); }
 
 /** Projects that name this keyway: the open one first, then others in the project list. */
 function usersOf(id: string): { open: boolean; others: string[] } {

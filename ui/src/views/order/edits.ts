@@ -30,7 +30,7 @@ export function setQty(p: Project, ids: readonly string[], text: string): Projec
     if (text.trim() === '' ? old === undefined : old === text) continue;
     const next: Label = { ...(before ?? {}) };
     if (text.trim() === '') delete next.qty; else next.qty = text;
-    labels[id] = next;
+    if (Object.keys(next).length === 0) delete labels[id]; else labels[id] = next;
     changed = true;
   }
   return changed ? { ...p, labels } : p;

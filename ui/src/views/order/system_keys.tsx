@@ -2,18 +2,13 @@
 // keys the filter shows. A quantity that leaves a key off the order is marked beside its field; the
 // mark comes from the back end's own order lines, so it says exactly what the print-outs will do.
 import { useMemo, useState } from 'preact/hooks';
-import type { DesignResult, KeyNode, Label, Project } from '../../api/api';
+import type { DesignResult, Label, Project } from '../../api/api';
 import { VirtualTable } from '../../components/virtual_table';
+import { filteredKeys, levelName as kindOf } from '../../state/key_rows';
 import { textOf } from '../../state/system';
 import { say } from '../../state/messages';
 import { blankQty, setQty } from './edits';
 import { change } from './change';
-
-export function keyKind(n: KeyNode, levels: number): string {
-  if (n.level === 1) return 'Top master';
-  if (n.kind === 'Change') return 'Change key';
-  return levels > 3 ? `Master L${n.level}` : 'Master';
-}
 
 function levelName(level: number, levels: number): string {
   if (level === 1) return 'the top master (TMK)';
@@ -37,20 +32,10 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
   const locked = !!project.locked;
   const nodes = design ? design.nodes : null;
 
-  const shown = useMemo(() => {
-    if (!nodes) return [];
-    const words = filter.toLowerCase().split(/\s+/).filter(Boolean);
-    const out: number[] = [];
-    for (let i = 0; i < nodes.length; i += 1) {
-      if (words.length > 0) {
-        const n = nodes[i];
-        const hay = `${n.id} ${n.code} ${n.bitting} ${textOf(labels[n.id]?.door)}`.toLowerCase();
-        if (!words.every((w) => hay.includes(w))) continue;
-      }
-      out.push(i);
-    }
-    return out;
-  }, [nodes, filter, words(filter) ? labels : null]);
+  // The Schedule's matcher: its per-design cache of key texts, one pass per filter change; labels
+  // matter only while a filter is set.
+  const shown = useMemo(() => (design ? filteredKeys(design, project, filter) : new Int32Array(0)),
+    [design, filter, filter.trim() ? project.labels : null]);
 
   if (!design || !nodes) {
     return (
@@ -66,7 +51,7 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
     let ids: string[];
     let what: string;
     if (scope === 'shown') {
-      ids = shown.map((i) => nodes[i].id);
+      ids = Array.from(shown, (i) => nodes[i].id);
       what = filter.trim() ? `the ${ids.length} keys shown` : `all ${ids.length} keys`;
     } else {
       const level = Number(scope);
@@ -117,7 +102,7 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
             const qty = lab ? lab.qty : undefined;
             const off = !blankQty(qty) && ordered !== null && !ordered.has(n.id);
             return [
-              <span class="mono">{n.id}</span>, keyKind(n, design.levels), <span class="mono">{n.code || n.id}</span>,
+              <span class="mono">{n.id}</span>, kindOf(n, design.levels), <span class="mono">{n.code || n.id}</span>,
               <span class="mono">{n.bitting}</span>, textOf(lab?.door),
               <QtyField id={n.id} qty={qty} off={off} locked={locked} />,
             ];
@@ -126,8 +111,6 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
     </section>
   );
 }
-
-function words(filter: string): boolean { return filter.trim() !== ''; }
 
 function QtyField({ id, qty, off, locked }: { id: string; qty: unknown; off: boolean; locked: boolean }) {
   const markId = `qty-mark-${id.replace(/[^A-Za-z0-9_-]/g, '_')}`;

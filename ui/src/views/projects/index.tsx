@@ -6,6 +6,7 @@ import { useStore } from '../../components/use_store';
 import { listStore, refreshList } from '../../state/projects_list';
 import { projectStore } from '../../state/project';
 import { appStore } from '../../state/app';
+import { filterWords } from '../../state/key_filter';
 import { textOf } from '../../state/system';
 import type { ProjectEntry, SkippedEntry } from '../../api/api';
 import {
@@ -30,7 +31,7 @@ function ProjectsView() {
   useEffect(() => { void refreshList(); }, []);
 
   const shown = useMemo(() => {
-    const words = filter.toLowerCase().split(/\s+/).filter(Boolean);
+    const words = filterWords(filter);
     return (projects ?? []).filter((e) => {
       const hay = `${entryName(e)} ${e.file} ${textOf(e.keyway)} ${e.tmk} ${e.modified}`.toLowerCase();
       return words.every((w) => hay.includes(w));

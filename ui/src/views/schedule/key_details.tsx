@@ -1,26 +1,14 @@
 // The selected key: its blade drawn to scale by the back end, and the locks it opens.
-import { useEffect, useState } from 'preact/hooks';
-import { api, isError, type DesignResult, type KeyNode } from '../../api/api';
+import type { DesignResult, KeyNode } from '../../api/api';
 import { doorOf, roomOf } from '../../state/key_rows';
-import { BladePicture } from '../../components/blade_picture';
+import { BladePicture, useBlade } from '../../components/blade_picture';
 
 const LISTED = 24;
 
-let ticket = 0;
-
 function Blade({ keyway, node }: { keyway: string; node: KeyNode }) {
-  const [svg, setSvg] = useState<{ for: string; svg: string; error: string | null } | null>(null);
-  const wanted = `${keyway}|${node.cuts.join(',')}`;
+  const svg = useBlade(keyway, node.cuts);
   const name = `Blade of ${node.id}, bitting ${node.bitting}, to scale`;
-  useEffect(() => {
-    const mine = ++ticket;
-    void api.blade(keyway, node.cuts).then((r) => {
-      if (mine !== ticket) return; // a newer key was selected meanwhile
-      if (isError(r)) setSvg({ for: wanted, svg: '', error: r.error });
-      else if ('svg' in r) setSvg({ for: wanted, svg: r.svg, error: null });
-    });
-  }, [wanted]);
-  if (!svg || svg.for !== wanted) return <div class="blade-box muted">Drawing the blade…</div>;
+  if (!svg) return <div class="blade-box muted">Drawing the blade…</div>;
   if (svg.error) return <div class="blade-box bad-text" role="alert">The blade could not be drawn. {svg.error}</div>;
   if (!svg.svg) return <div class="blade-box muted">This key has fewer cuts than the keyway: no blade to draw.</div>;
   return <BladePicture id="blade" class="blade-box" svg={svg.svg} label={name} />;
