@@ -12,12 +12,6 @@ using core::Json;
 
 namespace {
 
-void check_project(const Json& project) {
-    if (!project.is_object())
-        core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
-                                         core::describe(project));
-}
-
 // The id the system's keyway goes by: "SC1" when it names none; nothing matches a keyway given
 // as anything but text.
 const Json* system_keyway(const Json& project, std::string& id) {
@@ -85,7 +79,6 @@ void write_existing(core::JsonWriter& w, const Json& project, const report::Buil
 }  // namespace
 
 std::string audit_project(const Json& project) {
-    check_project(project);
     const report::Built built = report::build(project);
     const keysys::Audit a = keysys::audit(built.gen, built.cylinders, built.doors);
     const keysys::Generation& gen = built.gen;
@@ -153,7 +146,6 @@ std::string audit_project(const Json& project) {
 }
 
 Json bitting_opens(const Json& project, const Json& bitting) {
-    check_project(project);
     if (!bitting.is_string())
         core::fail(core::kTypeError, "the bitting must be text, such as \"24130\" or \"10-2-3\", not " +
                                          std::string(core::type_name(bitting)) + " " + core::describe(bitting));

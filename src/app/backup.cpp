@@ -255,12 +255,14 @@ Json restore(Platform& platform, const RestoreLimits& limits) {
     if (!chosen) return cancelled();
     const fs::path path = core::path_from_text(*chosen);
     const std::string shown = core::last_component(*chosen);
-    std::error_code ec;
-    if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > limits.archive_bytes) {
+    std::string bytes;
+    try {
+        bytes = read_whole_file(path, limits.archive_bytes);
+    } catch (const core::Error& e) {
+        if (e.kind() != core::kLimitError) throw;
         core::fail(core::kLimitError, shown + " is larger than " + std::to_string(limits.archive_bytes >> 20) +
                                           " MiB, which no backup of projects comes near; nothing was restored");
     }
-    const std::string bytes = read_whole_file(path);
     ReadZip zip(bytes, shown);
 
     long long projects = 0;

@@ -3,6 +3,7 @@
 // projects and the keyway table brought back from any zip archive.
 #include <cstdint>
 
+#include "app/names.h"
 #include "app/platform.h"
 #include "core/json.h"
 
@@ -15,7 +16,7 @@ core::Json backup(Platform& platform);
 // result, and so is every member that would take the bytes restored beyond `total_bytes`; an
 // archive of more than `members` members or a file larger than `archive_bytes` is refused whole.
 struct RestoreLimits {
-    std::uint64_t member_bytes = std::uint64_t{64} << 20;
+    std::uint64_t member_bytes = kMaxProjectFileBytes;
     std::uint64_t total_bytes = std::uint64_t{1} << 30;
     std::uint64_t members = 50000;
     std::uint64_t archive_bytes = std::uint64_t{512} << 20;

@@ -39,18 +39,13 @@ std::string file_name_of(const core::Json& value, const std::string& what) {
     return checked_file_name(value.get_ref<const std::string&>(), what);
 }
 
-std::string read_whole_file(const std::filesystem::path& path) {
+std::string read_whole_file(const std::filesystem::path& path, std::uintmax_t limit) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         core::fail(core::kFileError, core::path_text(path) + " is a folder, not a file");
     }
-    try {
-        return core::read_file(path);
-    } catch (const core::Error&) {
-        throw;
-    } catch (const std::exception& e) {
-        core::fail(core::kFileError, "could not read " + core::path_text(path) + ": " + e.what());
-    }
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    return core::read_regular_file(ec ? path : real, limit);
 }
 
 std::string read_data_file(const std::filesystem::path& path) {

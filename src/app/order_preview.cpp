@@ -10,9 +10,6 @@ namespace tolvik::app {
 using core::Json;
 
 Json order_preview(const Json& project) {
-    if (!project.is_object())
-        core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
-                                         core::describe(project));
     // The options an order export hands its writer: the stored settings.
     Json opts = Json::object();
     opts["settings"] = load_settings();

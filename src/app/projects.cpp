@@ -269,7 +269,7 @@ Json delete_project(const Json& file) {
 Json import_project(Platform& platform) {
     std::optional<std::string> chosen = pick(platform, false, "", {PROJECT_FILTER});
     if (!chosen) return cancelled();
-    Json project = core::parse_json(read_whole_file(core::path_from_text(*chosen)),
+    Json project = core::parse_json(read_whole_file(core::path_from_text(*chosen), kMaxProjectFileBytes),
                                     "the file " + core::last_component(*chosen));
     if (!project.is_object() || !project.contains("system")) {
         Json refusal = Json::object();

@@ -118,7 +118,7 @@ Json parse_json(std::string_view text, const std::string& what) {
     std::string reason;
     std::optional<Json> value = read_json(text, reason);
     if (value) return std::move(*value);
-    if (nested_too_deep(text)) fail(kValueError, what + " is " + reason);
+    if (reason.rfind("nested ", 0) == 0) fail(kValueError, what + " is " + reason);
     fail(kValueError, what + " is not valid JSON (" + reason + ")");
 }
 

@@ -1,4 +1,5 @@
 #include "keysys/generate.h"
+#include "keysys/key_count.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -234,15 +235,9 @@ Generation generate(const Json& system) {
             plan.options.push_back(std::move(opts));
         }
     }
-    gen.counts.assign(levels > 0 ? static_cast<size_t>(levels) : 0, 0);
-    long long total = 1, at_level = 1;
-    if (!gen.counts.empty()) gen.counts[0] = 1;
-    for (size_t p = 0; p < plans.size(); ++p) {
-        if (plans[p].chambers.empty()) at_level = 0;
-        for (const auto& opts : plans[p].options) at_level = mul_sat(at_level, static_cast<long long>(opts.size()));
-        gen.counts[p + 1] = at_level;
-        total = add_sat(total, at_level);
-    }
+    gen.counts = level_counts(system);
+    long long total = 0;
+    for (long long at_level : gen.counts) total = add_sat(total, at_level);
     check_key_limit(total);
 
     gen.nodes.reserve(static_cast<size_t>(total));

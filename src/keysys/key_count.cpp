@@ -10,7 +10,7 @@ namespace tolvik::keysys {
 
 using namespace detail;
 
-long long key_count(const core::Json& system) {
+std::vector<long long> level_counts(const core::Json& system) {
     const int pins = keyway_spec(system).pins;
     const long long levels = system_levels(system);
     const core::Json& chambers = system_list(system, "chambers", "chamber settings");
@@ -29,11 +29,19 @@ long long key_count(const core::Json& system) {
         any[p] = true;
         product[p] = mul_sat(product[p], opts ? static_cast<long long>(opts->size()) : 0);
     }
-    long long total = 1, at_level = 1;
+    std::vector<long long> counts(product.size() + 1, 0);  // levels >= 1: system_levels refuses fewer
+    counts[0] = 1;
+    long long at_level = 1;
     for (size_t p = 0; p < product.size(); ++p) {
         at_level = any[p] ? mul_sat(at_level, product[p]) : 0;
-        total = add_sat(total, at_level);
+        counts[p + 1] = at_level;
     }
+    return counts;
+}
+
+long long key_count(const core::Json& system) {
+    long long total = 0;
+    for (long long at_level : level_counts(system)) total = add_sat(total, at_level);
     return total;
 }
 

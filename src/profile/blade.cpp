@@ -11,12 +11,7 @@ namespace tolvik::profile {
 namespace {
 
 // The double nearest to `v` rounded to two decimals: written with two decimals and read back.
-double round2(double v) {
-    const std::string text = core::fixed(v, 2);
-    double out = 0;
-    std::from_chars(text.data(), text.data() + text.size(), out);
-    return out;
-}
+double round2(double v) { return core::round_to(v, 2); }
 
 double blank_height(const keysys::Keyway& spec) { return spec.root0 + 0.02; }
 

@@ -274,6 +274,9 @@ bool wants(const Json& opts, std::string_view section) {
 }
 
 Built build(const Json& project, const Json& opts) {
+    if (!project.is_object())
+        core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
+                                         core::describe(project));
     const Json* system = core::member(project, "system");
     if (!system) core::fail(core::kKeyError, "the project has no system description (member \"system\")");
     Built b;

@@ -240,22 +240,21 @@ public:
             }
             row += n;
         }
-        worksheet_set_column(ws, 0, 0, 12, nullptr);
-        worksheet_set_column(ws, 1, 1, 11, nullptr);
-        worksheet_set_column(ws, 2, 2, 12, nullptr);
-        if (pins_ > 0) worksheet_set_column(ws, 3, pins_ + 2, 5, nullptr);
-        worksheet_set_column(ws, pins_ + 3, pins_ + 3, 10, nullptr);
-        worksheet_set_column(ws, pins_ + 4, pins_ + 4, 34, nullptr);
-        worksheet_freeze_panes(ws, h, 0);
-        worksheet_repeat_rows(ws, h - 1, h - 1);
-        page(ws);
-        // A cylinder's stack split over two pages reads as a lock pinned a wafer short: every
-        // cylinder starts on a new page when it would not fit whole on the one it is on.
+        // The column widths, set once here and used again to work out what a printed page holds.
         xlsx::Paper paper;
         paper.widths = {12, 11, 12};
         for (int i = 0; i < pins_; ++i) paper.widths.push_back(5);
         paper.widths.push_back(10);
         paper.widths.push_back(34);
+        for (size_t c = 0; c < paper.widths.size(); ++c) {
+            const auto col = static_cast<lxw_col_t>(c);
+            worksheet_set_column(ws, col, col, paper.widths[c], nullptr);
+        }
+        worksheet_freeze_panes(ws, h, 0);
+        worksheet_repeat_rows(ws, h - 1, h - 1);
+        page(ws);
+        // A cylinder's stack split over two pages reads as a lock pinned a wafer short: every
+        // cylinder starts on a new page when it would not fit whole on the one it is on.
         xlsx::set_breaks(ws, xlsx::block_breaks(blocks, xlsx::page_room(paper), _title_height(h), kRowPoints));
     }
 

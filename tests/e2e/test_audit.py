@@ -2,28 +2,14 @@
 variants, the refusal of a system too large to audit, and malformed arguments."""
 import copy
 import os
-import pathlib
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bridge import Bridge  # noqa: E402
-from test_bridge import sample_document  # noqa: E402
+from test_bridge import DataFolderTest, sample_document  # noqa: E402
 
 
-class AuditTest(unittest.TestCase):
-    def setUp(self):
-        self.tmp = pathlib.Path(tempfile.mkdtemp(prefix="tolvik-audit-"))
-        self.bridge = Bridge(self.tmp / "data")
-        self.bridge.call("keyways")
-
-    def tearDown(self):
-        code, err = self.bridge.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-        self.assertEqual(code, 0, err)
-
+class AuditTest(DataFolderTest):
     def lock(self, result, label):
         return next(l for l in result["locks"] if l["label"] == label)
 

@@ -3,15 +3,11 @@ checked line for line against the machine list that `export` writes for the same
 import csv
 import io
 import os
-import pathlib
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bridge import Bridge  # noqa: E402
-from test_bridge import sample_document  # noqa: E402
+from test_bridge import DataFolderTest, sample_document  # noqa: E402
 
 LINE_MEMBERS = ["qty", "keyway", "blank", "bitting", "stamp", "what", "note", "macs", "id"]
 
@@ -33,17 +29,7 @@ def order_project():
     return project
 
 
-class OrderPreviewTest(unittest.TestCase):
-    def setUp(self):
-        self.tmp = pathlib.Path(tempfile.mkdtemp(prefix="tolvik-order-"))
-        self.bridge = Bridge(self.tmp / "data")
-        self.bridge.call("keyways")
-
-    def tearDown(self):
-        code, err = self.bridge.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-        self.assertEqual(code, 0, err)
-
+class OrderPreviewTest(DataFolderTest):
     def machine_rows(self, project):
         path = self.tmp / "order.csv"
         answer = self.bridge.request("export", project, "order_csv", {"open_after": False}, answers=[str(path)])

@@ -56,18 +56,15 @@ TEST(Audit, SampleSystemIsSound) {
     EXPECT_EQ(a.audit.locks[32].label, "Entry 110");
     EXPECT_EQ(a.audit.interchange, 0);
 
-    const ks::LockAudit& room = lock(a, "111");
-    EXPECT_EQ(room.kind, "room");
-    EXPECT_EQ(room.operating, 8u);
-    EXPECT_EQ(room.keys, 3);
-    EXPECT_TRUE(room.unplanned.empty());
-    EXPECT_EQ(room.incidental, 5u);
-    const ks::LockAudit& door = lock(a, "Entry 180");
-    EXPECT_EQ(door.kind, "door");
-    EXPECT_EQ(door.operating, 20u);
-    EXPECT_EQ(door.keys, 6);
-    EXPECT_TRUE(door.unplanned.empty());
-    EXPECT_EQ(door.incidental, 14u);
+    struct Want { const char* label; const char* kind; unsigned long long operating; long long keys; unsigned long long incidental; };
+    for (const Want& w : {Want{"111", "room", 8, 3, 5}, Want{"Entry 180", "door", 20, 6, 14}}) {
+        const ks::LockAudit& l = lock(a, w.label);
+        EXPECT_EQ(l.kind, w.kind) << w.label;
+        EXPECT_EQ(l.operating, w.operating) << w.label;
+        EXPECT_EQ(l.keys, w.keys) << w.label;
+        EXPECT_TRUE(l.unplanned.empty()) << w.label;
+        EXPECT_EQ(l.incidental, w.incidental) << w.label;
+    }
 
     // 44130: chamber 1 of apartments 1-4 with the TMK's chamber 2 turns all their rooms and doors.
     EXPECT_EQ(a.audit.incidental_masters, 34);

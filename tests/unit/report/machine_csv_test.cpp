@@ -113,11 +113,29 @@ TEST(MachineList, TypedTextThatLooksLikeAFormulaStaysText) {
         project["system"]["levels"] = 1;
         project["system"]["coding"]["tmk_code"] = "-007";  // the system's own stamp
         project["labels"]["TMK"] = Json::object({{"door", c.typed}});
-        project["existing"] = Json::array({Json::object({{"qty", 1}, {"bitting", "-1-2"}, {"tag", c.typed}})});
+        project["existing"] = Json::array({Json::object({{"qty", 1}, {"bitting", "1-2"}, {"tag", c.typed}})});
         Scratch scratch;
         const std::string csv = csv_of(project, scratch);
         EXPECT_EQ(csv, kHeading + "-007,Schlage SC1,SC1 / 1145,24130," + kSc1 + ",1,," + c.written + "\r\n" +
-                           c.written + ",Schlage SC1,,-1-2," + kSc1 + ",1,,\r\n")
+                           c.written + ",Schlage SC1,,1-2," + kSc1 + ",1,,\r\n")
             << c.typed;
+    }
+}
+
+// An existing key's bitting is typed too: a real bitting is written exactly as typed; one that begins
+// like a formula (a spreadsheet reads "-1-2" as minus three) gets the quote.
+TEST(MachineList, TypedBittingThatIsNoBittingStaysText) {
+    struct Case { std::string typed; std::string written; } cases[] = {
+        {"-1-2", "'-1-2"}, {"24130", "24130"}, {"1-12-3", "1-12-3"}, {"=1+1", "'=1+1"}, {"@A1", "'@A1"},
+    };
+    for (const Case& c : cases) {
+        Json project = sample_project();
+        project["system"]["levels"] = 1;
+        project["existing"] = Json::array({Json::object({{"qty", 1}, {"bitting", c.typed}, {"tag", "x"}})});
+        Scratch scratch;
+        csv_of(project, scratch);
+        const Json rows = parsed(scratch);  // read back as a spreadsheet's CSV reader sees it
+        ASSERT_EQ(rows.size(), 3u) << c.typed;
+        EXPECT_EQ(rows[2][3], c.written) << c.typed;
     }
 }
