@@ -50,7 +50,7 @@ try {
     console.log(`scroll ${step} px/frame: ${s.frames} frames, median ${ms(s.median)}, 95th ${ms(s.p95)}, worst ${ms(s.worst)}`);
   }
 
-  for (const q of ['CK 5000', '15555', 'no such key', '1', '']) {
+  for (const q of ['CK 5000', '15555', '1', 'no such key', '']) {
     const took = await page.evaluate((text) => new Promise((done) => {
       const input = document.querySelector('.key-filter');
       const count = document.querySelector('#schedule-count');

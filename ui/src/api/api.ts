@@ -37,7 +37,9 @@ export function isCancelled(value: unknown): value is CancelledResult {
 }
 
 /** Calls one operation. `what` names the work for the busy indicator ("Saving the project");
- *  `blocking` calls keep the user from starting other edits until they answer. */
+ *  `blocking` calls keep the user from starting other edits until they answer; reads that change
+ *  nothing (a design, the list, the settings) do not, so they never hold the page while a big
+ *  build ahead of them in the queue runs. */
 export async function call<T>(op: string, args: unknown[], what: string, blocking = true): Promise<Answer<T>> {
   const bridge = window.Api;
   if (!bridge) return { error: 'BridgeError: the window gave this page no bridge to the back end' };
@@ -58,8 +60,8 @@ export async function call<T>(op: string, args: unknown[], what: string, blockin
 }
 
 export const api = {
-  keyways: () => call<{ keyways: KeywayTable; step: number; file: string; problem?: string | null }>('keyways', [], 'Reading the keyway table'),
-  getSettings: () => call<SettingsInfo>('get_settings', [], 'Reading the settings'),
+  keyways: () => call<{ keyways: KeywayTable; step: number; file: string; problem?: string | null }>('keyways', [], 'Reading the keyway table', false),
+  getSettings: () => call<SettingsInfo>('get_settings', [], 'Reading the settings', false),
   saveSettings: (s: Settings) => call<{ settings: Settings; file: string }>('save_settings', [s], 'Saving the settings'),
   setLastView: (view: string) => call<{ ok: true }>('set_last_view', [view], 'Recording the view', false),
   /** Not blocking: the design rebuilds while the user keeps editing; the newest answer wins. */
@@ -67,7 +69,7 @@ export const api = {
   blade: (keyway: string, cuts: number[]) => call<{ svg: string; spec?: unknown }>('blade', [keyway, cuts], 'Drawing the blade', false),
   autoPlan: (system: System, wanted: Record<string, number>) =>
     call<PlanResult>('auto_plan', [system, wanted], 'Planning the system'),
-  listProjects: () => call<ProjectList>('list_projects', [], 'Reading the project list'),
+  listProjects: () => call<ProjectList>('list_projects', [], 'Reading the project list', false),
   loadProject: (file: string) => call<{ project: Project }>('load_project', [file], 'Opening the project'),
   openLast: () => call<{ project: Project | null }>('open_last', [], 'Opening the last project'),
   setLocked: (project: Project, locked: boolean) =>
