@@ -61,6 +61,10 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
     assert.match((await finding(page, 'audit-cutdown')).text, /None: no key can be filed down/);
     assert.match((await finding(page, 'audit-existing')).text, /None/);
     assert.equal(await app.text('#audit-locks-title'), 'Locks (40)');
+    // The table scrolls within its own height and draws only the rows in sight (a table as tall as
+    // all its rows draws every one, which is 100,000 rows on a large system).
+    assert.ok(await page.$eval('.audit-table .vtable-body', (b) => b.clientHeight <= 380 && b.scrollHeight > b.clientHeight));
+    assert.ok((await page.$$('.audit-table .vtable-body [role="row"]')).length < 40);
 
     // Sorted by incidental bittings: the entry doors (14 each) come before every room (5 each).
     const firstRows = async () => page.$$eval('.audit-table .vtable-body [role="row"]', (rows) => rows

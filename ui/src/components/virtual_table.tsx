@@ -68,7 +68,10 @@ export function VirtualTable(props: VirtualTableProps) {
           {columns.map((c) => <div role="columnheader" key={c.title} class={c.align ? `align-${c.align}` : ''}>{c.title}</div>)}
         </div>
       </div>
-      <div class="vtable-body" ref={scroller} role="rowgroup" tabIndex={0} style={{ height: props.height ?? '100%' }}>
+      {/* A fixed height must not flex: in a container of no set height the body would grow to all
+          its rows, and every row would be drawn. */}
+      <div class="vtable-body" ref={scroller} role="rowgroup" tabIndex={0}
+        style={props.height ? { height: props.height, flex: 'none' } : { height: '100%' }}>
         {count === 0 && props.empty && <div class="vtable-empty">{props.empty}</div>}
         <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>
           {items.map((item) => (
