@@ -6,6 +6,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { api, describeError, isCancelled, isError, type OrderLine, type Project } from '../api/api';
 import { current } from '../state/project';
+import { orderPreviewOf } from '../state/order_preview';
 import { say } from '../state/messages';
 import { showDialog } from './dialogs';
 import './export_dialog.css';
@@ -178,7 +179,7 @@ function useMacsBreaks(project: Project | null): Macs {
   useEffect(() => {
     if (!project) return;
     let live = true;
-    void api.orderPreview(project).then((r) => {
+    void orderPreviewOf(project).then((r) => {
       if (!live) return;
       if (isError(r)) setState({ at: 'failed', text: r.error });
       else if (!isCancelled(r)) setState({ at: 'done', bad: r.lines.filter((l) => l.macs !== 'ok') });

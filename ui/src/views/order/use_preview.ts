@@ -1,7 +1,8 @@
 // The order as the back end's order-line builder makes it for the open project: asked again a
 // short pause after each change; only the answer to the newest request is kept.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { api, isCancelled, isError, type OrderPreview, type Project } from '../../api/api';
+import { isCancelled, isError, type OrderPreview, type Project } from '../../api/api';
+import { orderPreviewOf } from '../../state/order_preview';
 
 export interface PreviewState {
   preview: OrderPreview | null;
@@ -19,7 +20,7 @@ export function usePreview(project: Project | null): PreviewState {
     const mine = ++ticket.current;
     if (!project) { setState({ preview: null, of: null, error: null }); return; }
     const timer = window.setTimeout(async () => {
-      const result = await api.orderPreview(project);
+      const result = await orderPreviewOf(project);
       if (mine !== ticket.current) return;
       if (isError(result)) setState((s) => ({ preview: s.preview, of: project, error: result.error }));
       else if (!isCancelled(result)) {
