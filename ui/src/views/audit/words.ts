@@ -16,9 +16,21 @@ export function listed(labels: string[], total = labels.length, shown = 10): str
   return rest > 0 ? `${some.join(', ')} and ${rest.toLocaleString('en-US')} more` : some.join(', ');
 }
 
+const faultyOf = new WeakMap<AuditLock[], Array<{ key: string; locks: string[] }>>();
+
 /** The interchange as pairs: each key that turns locks it was not pinned for, with those locks,
- *  in the order the locks come (one pass over the locks). */
+ *  in the order the locks come (one pass over the locks, once per answer: on a large system with
+ *  millions of such pairs the pass takes a noticeable moment, and the summary renders often). */
 export function faultyKeys(locks: AuditLock[]): Array<{ key: string; locks: string[] }> {
+  let keys = faultyOf.get(locks);
+  if (!keys) {
+    keys = pairsOf(locks);
+    faultyOf.set(locks, keys);
+  }
+  return keys;
+}
+
+function pairsOf(locks: AuditLock[]): Array<{ key: string; locks: string[] }> {
   const byKey = new Map<string, string[]>();
   for (const lock of locks) {
     for (const id of lock.unplanned) {
