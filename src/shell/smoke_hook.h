@@ -11,8 +11,8 @@
 //   <text>" prints the text; these run in order, a moment apart, so the window can paint;
 // - links the user follows are printed ("smoke-hook: hand over <url>") rather than opened, and
 //   closing the window, when it asks the page, says so;
-// - every file or print dialog is cancelled once it has been shown (its picture goes beside the window's,
-//   with "-dialog" before the extension).
+// - every file or print dialog is cancelled once it has been shown (its picture goes beside the
+//   window's, with "-dialog" before the extension).
 #include <QString>
 #include <optional>
 

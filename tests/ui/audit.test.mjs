@@ -6,7 +6,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, runBridge, startTolvik, workFolder } from './harness.mjs';
+import { cannotRun, pressCtrl, runBridge, startTolvik, workFolder } from './harness.mjs';
 
 const skip = cannotRun() ?? false;
 
@@ -31,11 +31,8 @@ const lostRows = (page) => page.$$eval('#lost-key-list tbody tr', (rows) => rows
 })));
 
 async function findBitting(app, bitting) {
-  const { page } = app;
-  await page.click('#lost-key-bitting', { clickCount: 3 });
-  await page.keyboard.press('Backspace');
-  await page.keyboard.type(bitting);
-  await page.keyboard.press('Enter');
+  await app.typeInto('#lost-key-bitting', bitting);
+  await app.page.keyboard.press('Enter');
 }
 
 test('the sample audited: summary, locks sorted by incidental bittings, lost keys, print and copy', { skip }, async () => {
@@ -177,7 +174,7 @@ test('a variant whose change keys turn their neighbours\' locks; a change since 
     await page.waitForFunction(() => /16 times a key/.test(document.querySelector('#audit-interchange')?.textContent || ''));
     assert.equal(await page.$('#audit-stale'), null);
     await page.click('#audit-summary-title');
-    await page.keyboard.down('Control'); await page.keyboard.press('z'); await page.keyboard.up('Control');
+    await pressCtrl(page, 'z');
     await app.waitText('#audit-stale', /The design changed since this audit — run again\./);
     assert.match((await finding(page, 'audit-interchange')).text, /16 times a key/, 'the old answer stays until asked again');
     before = Number(await page.evaluate(() => document.documentElement.dataset.audits));

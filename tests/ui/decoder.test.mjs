@@ -6,18 +6,13 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { NOW, cannotRun, readProject, startTolvik } from './harness.mjs';
+import { NOW, cannotRun, readProject, startTolvik, typeInto } from './harness.mjs';
 
 // Blade left under depth d of SC1, exactly, as text: in thousandths of an inch, and (times 25.4)
 // in ten-thousandths of a millimetre.
 const inches = (d) => `0.${String(335 - 15 * d).padStart(3, '0')}`;
 const millimetres = (d) => { const n = (335 - 15 * d) * 254; return `${Math.floor(n / 10000)}.${String(n % 10000).padStart(4, '0')}`; };
 
-async function typeInto(page, selector, value) {
-  await page.click(selector, { clickCount: 3 });
-  await page.keyboard.press('Backspace');
-  if (value !== '') await page.type(selector, value);
-}
 async function enter(page, readings) {
   for (let i = 0; i < readings.length; i += 1) await typeInto(page, `#decoder-cut-${i + 1}`, readings[i]);
 }

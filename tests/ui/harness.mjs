@@ -81,6 +81,20 @@ export function workFolder(name) {
   return dir;
 }
 
+/** Empties the field under `selector` and types `text` into it, as a user selecting all would. */
+export async function typeInto(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  if (text) await page.type(selector, text);
+}
+
+/** Presses Ctrl with `key` (save, undo, redo). */
+export async function pressCtrl(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+}
+
 /**
  * Starts tolvik. `options.work`: a folder from workFolder() (made fresh when absent), whose data/
  * may already hold projects or settings; `options.env`: more environment.
@@ -211,18 +225,8 @@ export async function startTolvik(name, options = {}) {
       await page.waitForSelector('.dialog');
       return page.evaluate(() => { const d = document.querySelectorAll('.dialog h2'); return d[d.length - 1].textContent; });
     },
-    /** Empties the field under `selector` and types `text` into it, as a user selecting all would. */
-    async typeInto(selector, text) {
-      await page.click(selector, { clickCount: 3 });
-      await page.keyboard.press('Backspace');
-      if (text) await page.type(selector, text);
-    },
-    /** Presses Ctrl with `key` (save, undo, redo). */
-    async ctrl(key) {
-      await page.keyboard.down('Control');
-      await page.keyboard.press(key);
-      await page.keyboard.up('Control');
-    },
+    typeInto: (selector, text) => typeInto(page, selector, text),
+    ctrl: (key) => pressCtrl(page, key),
     async clickText(selector, label) {
       const ok = await page.evaluate((s, l) => {
         const el = [...document.querySelectorAll(s)].find((x) => x.textContent.trim() === l);

@@ -5,15 +5,9 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, startTolvik, workFolder } from './harness.mjs';
+import { cannotRun, startTolvik, typeInto, workFolder } from './harness.mjs';
 
 const readTable = (data) => JSON.parse(readFileSync(join(data, 'keyways.json'), 'utf8')).keyways;
-
-async function typeInto(page, selector, value) {
-  await page.click(selector, { clickCount: 3 });
-  await page.keyboard.press('Backspace');
-  if (value !== '') await page.type(selector, value);
-}
 
 test('keyway table: add, refused, fixed, saved, used, reset', { skip: cannotRun() }, async () => {
   const work = workFolder('keyways');

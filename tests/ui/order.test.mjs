@@ -5,16 +5,10 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, noDialogHook, startTolvik, workFolder } from './harness.mjs';
+import { cannotRun, noDialogHook, startTolvik, typeInto, workFolder } from './harness.mjs';
 import { ORDER_PROJECT, placeProject, parseCsv, previewRows } from './order_fixture.mjs';
 
 const qtyField = (id) => `input[data-key="${id}"]`;
-
-async function setField(page, selector, text) {
-  await page.click(selector, { clickCount: 3 });
-  await page.keyboard.press('Backspace');
-  if (text) await page.type(selector, text);
-}
 
 /** The mark beside each key's quantity field: its text, or '' when the key is on the order. */
 function marks(page) {
@@ -40,7 +34,7 @@ test('quantities, marks, existing keys, and a preview that matches the written m
     // Every reading of a quantity: blank orders once, digits (trimmed) order that many, anything
     // else leaves the key off and is marked beside its field.
     const typed = [['CK 2', '+2'], ['CK 3', '2.5'], ['CK 1', ' 3 ']];
-    for (const [id, text] of typed) await setField(page, qtyField(id), text);
+    for (const [id, text] of typed) await typeInto(page, qtyField(id), text);
     await page.waitForFunction(() => document.querySelectorAll('.order-keys .qty-mark').length === 3, { timeout: 20000 });
     await currentPreview(page);
     const m = await marks(page);
@@ -58,17 +52,17 @@ test('quantities, marks, existing keys, and a preview that matches the written m
     await rowCount(3);
     await page.click('#existing-add');
     await rowCount(4);
-    await setField(page, 'input[aria-label="Bitting of existing key 4"]', '33333');
-    await setField(page, 'input[aria-label="Tag of existing key 4"]', 'E4');
+    await typeInto(page, 'input[aria-label="Bitting of existing key 4"]', '33333');
+    await typeInto(page, 'input[aria-label="Tag of existing key 4"]', 'E4');
     await page.select('select[aria-label="Keyway of existing key 4"]', 'SC1');
     assert.deepEqual(await existingMarks(), ['', '', 'not ordered', '']);
 
     // Set a whole level at once: the change keys level to 1, then CK 3 back to 2.5.
     await page.select('#bulk-scope', '2');
-    await setField(page, '#bulk-qty', '1');
+    await typeInto(page, '#bulk-qty', '1');
     await page.click('#bulk-apply');
     await page.waitForFunction(() => document.querySelectorAll('.order-keys .qty-mark').length === 1, { timeout: 20000 });
-    await setField(page, qtyField('CK 3'), '2.5');
+    await typeInto(page, qtyField('CK 3'), '2.5');
     await page.waitForFunction(() => document.querySelectorAll('.order-keys .qty-mark').length === 2, { timeout: 20000 });
     await currentPreview(page);
 

@@ -2,7 +2,7 @@
 // MACS breaks stand out, the filter narrows the keys, and the selected key's blade is drawn.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { cannotRun, readProject, startTolvik, workFolder } from './harness.mjs';
+import { cannotRun, pressCtrl, readProject, startTolvik, workFolder } from './harness.mjs';
 import { macsProject, sampleProject, writeProjects } from './key_fixtures.mjs';
 
 /** The cells of the schedule rows in sight, by key id. */
@@ -100,13 +100,13 @@ test('schedule: labels, undo, filter, blade, MACS breaks', { skip: cannotRun() }
       r = await rows(page);
       assert.equal(r['CK 1'].cells[9], '');
 
-      await page.keyboard.down('Control'); await page.keyboard.press('s'); await page.keyboard.up('Control');
+      await pressCtrl(page, 's');
       await page.waitForFunction(() => !document.querySelector('#unsaved'));
       const saved = readProject(app.data, 'Cedar_Court_Apartments.json');
       assert.deepEqual(saved.labels['CK 1'], { door: 'Flat 1 front door', issued_to: 'J. Berg', qty: 3 });
       assert.deepEqual(saved.labels['CK 2'], { door: 'Apt 1 - bedroom B' });
 
-      await page.keyboard.down('Control'); await page.keyboard.press('z'); await page.keyboard.up('Control');
+      await pressCtrl(page, 'z');
       await app.waitText('#message', /Undone: Set the order quantity of CK 1/);
       r = await rows(page);
       assert.deepEqual(r['CK 1'].cells.slice(6), ['Flat 1 front door', 'J. Berg', '', '', '1']);

@@ -5,7 +5,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, noDialogHook, startTolvik, workFolder } from './harness.mjs';
+import { cannotRun, noDialogHook, startTolvik, typeInto, workFolder } from './harness.mjs';
 
 const SAMPLE = 'Cedar_Court_Apartments.json';
 
@@ -33,12 +33,6 @@ const look = (page) => page.evaluate(() => ({
   accent: getComputedStyle(document.documentElement).getPropertyValue('--accent').trim(),
 }));
 
-async function fill(page, selector, text) {
-  await page.click(selector, { clickCount: 3 });
-  await page.keyboard.press('Backspace');
-  if (text) await page.type(selector, text);
-}
-
 test('business details: saved ones head the next export; Cancel keeps the saved ones', { skip: noDialogHook() }, async () => {
   const app = await startTolvik('settings-business');
   const { page } = app;
@@ -55,7 +49,7 @@ test('business details: saved ones head the next export; Cancel keeps the saved 
       'business-website': 'keys.example',
       'prepared-by': 'Ada Lind',
     };
-    for (const [name, text] of Object.entries(details)) await fill(page, `input[name="${name}"]`, text);
+    for (const [name, text] of Object.entries(details)) await typeInto(page, `input[name="${name}"]`, text);
     assert.deepEqual(await app.checkAccessibility(), []);
     await app.shot('settings-business');
     await app.dialogButton('Save');
@@ -76,7 +70,7 @@ test('business details: saved ones head the next export; Cancel keeps the saved 
     // Cancel: the edits are dropped, the file stays, the dialog shows the saved details again.
     await app.menu('set:business');
     await app.dialogTitle();
-    await fill(page, 'input[name="business-name"]', 'Somebody else');
+    await typeInto(page, 'input[name="business-name"]', 'Somebody else');
     await app.dialogButton('Cancel');
     await waitClosed(page);
     assert.deepEqual(readSettings(app), saved);
@@ -98,7 +92,7 @@ test('a failed save is told beside Save and the dialog stays; a settings file th
   try {
     await app.menu('set:business');
     await app.dialogTitle();
-    await fill(page, 'input[name="business-name"]', 'Keys & Bolts');
+    await typeInto(page, 'input[name="business-name"]', 'Keys & Bolts');
     rmSync(file, { force: true });
     mkdirSync(file); // a folder where the file should be: the save cannot write it
     await app.dialogButton('Save');
