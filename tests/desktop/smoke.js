@@ -201,8 +201,14 @@
     await until(() => document.documentElement.dataset.lastMenu === 'about' &&
       document.getElementById('about') !== null, 'the About command');
     check('the menu command reached the page', /Tolvik/.test(document.getElementById('about').textContent));
-    // The About box is a dialog of the page: close it as a user would, so nothing stays open.
-    document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    // The About box is a dialog of the page: close it as a user would, so nothing stays open (the
+    // window's Exit waits for the page's open dialogs). Escape goes to the focused element, and the
+    // box may take a frame to take the focus, so it is pressed until the box has gone.
+    await until(() => {
+      if (!document.getElementById('about')) return true;
+      document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+      return false;
+    }, 'the About box closing');
 
     // The page's Print buttons call window.print(): the window answers with its print dialog, one
     // after another (the test hooks print to a PDF file, cancel, or print where no file can be
