@@ -48,6 +48,9 @@
       kept = design;
     }
     window.benchKept = kept;
+    const text = JSON.stringify(kept);
+    const [parse] = await timed(async () => JSON.parse(text));
+    say('system B answer parsed alone in the page: ' + parse.toFixed(0) + ' ms');
     say('system B round trip: median ' + median(runs).toFixed(0) + ' ms of ' + runs.map((t) => t.toFixed(0)).join(', ') +
       ' (' + kept.nodes.length + ' keys, ' + (JSON.stringify(kept).length / 1048576).toFixed(1) + ' MiB of JSON)');
     host('memory with system B open');

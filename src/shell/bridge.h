@@ -11,8 +11,8 @@ class Api;
 
 namespace tolvik::shell {
 
-// How large an answer the page may be sent. Answers stream to the page through its scheme, so no
-// message limit applies; what bounds them is the page's own engine, which parses an answer from
+// How large an answer the page may be sent. Answers reach the page as one socket message (or stream
+// through its scheme), neither with a limit of its own; what bounds them is the page's own engine, which parses an answer from
 // one string of at most 2^29 - 24 characters, and the page's memory, about 5 bytes for each byte
 // of a design it holds.
 inline constexpr size_t kMaxAnswerBytes = size_t{400} << 20;

@@ -7,14 +7,17 @@
 // - App: App.menu(cmd) is what the menu bar calls; App.attach({menu, close}) is how the page takes
 //   the menu commands (those chosen before it attached are held, in order, and delivered then)
 //   and the question whether the window may close.
-// The transport stays inside this closure: each call's arguments go to the window over Qt
-// WebChannel (small messages), and its answer, which may be many megabytes, comes back as the
-// body of a request to the window's own scheme, parsed by the engine without a text copy here.
+// The transport stays inside this closure. Each call goes to the window over a WebSocket on the
+// loopback address that only this page may use (its path is a secret of the run), and its answer,
+// which may be many megabytes, comes back as one binary message parsed here. Should the socket not
+// open, a call's arguments go over Qt WebChannel (small messages) and its answer comes back as the
+// body of a request to the window's own scheme.
 (function () {
   'use strict';
   // @QWEBCHANNEL@
 
   const OPERATIONS = /*@OPERATIONS@*/[];
+  const SOCKET = /*@SOCKET@*/'';
   const ANSWERS = /*@ANSWERS@*/'';
   const UNCAUGHT = /*@UNCAUGHT@*/'';
 
@@ -23,20 +26,76 @@
     if (!link) {
       link = new Promise(function (resolve) {
         new QWebChannel(qt.webChannelTransport, function (channel) {
-          channel.objects.tolvik.started();
-          resolve(channel.objects.tolvik);
+          // Calls wait until the window has heard that this document began (and forgotten the
+          // calls of an earlier one), whichever way they then go.
+          channel.objects.tolvik.started(function () { resolve(channel.objects.tolvik); });
         });
       });
     }
     return link;
   }
 
+  // The socket: a Promise of the open WebSocket, or of null when it could not be opened.
+  const waiting = new Map();  // id -> {op, resolve, reject}
+  const decoder = new TextDecoder();
+  function answered(data) {
+    const bytes = new Uint8Array(data);
+    const line = bytes.indexOf(10);
+    const head = decoder.decode(bytes.subarray(0, Math.max(line, 0))).split(' ');
+    const call = waiting.get(Number(head[0]));
+    if (line < 0 || !call) return;
+    waiting.delete(Number(head[0]));
+    let answer = null;
+    try {
+      answer = JSON.parse(decoder.decode(bytes.subarray(line + 1)));
+    } catch (e) {
+      // unreadable, as a null answer is
+    }
+    if (answer === null) {
+      call.reject(new Error('BridgeError: the window gave an unreadable answer to ' + call.op));
+    } else if (head[1] === 'uncaught') {
+      call.reject(new Error(String(answer.uncaught)));
+    } else {
+      call.resolve(answer);
+    }
+  }
+  function openSocket() {
+    return new Promise(function (resolve) {
+      let ws;
+      try {
+        ws = new WebSocket(SOCKET);
+      } catch (e) {
+        resolve(null);
+        return;
+      }
+      ws.binaryType = 'arraybuffer';
+      ws.onopen = function () { resolve(ws); };
+      ws.onmessage = function (event) { answered(event.data); };
+      ws.onclose = function () {
+        resolve(null);
+        // Calls still waiting have lost their answers; later ones take the other way.
+        waiting.forEach(function (call) {
+          call.reject(new Error('BridgeError: the window did not answer ' + call.op));
+        });
+        waiting.clear();
+      };
+    });
+  }
+  const socket = SOCKET ? openSocket() : Promise.resolve(null);
+
   let serial = 0;
   function send(op, args) {
-    return connect().then(function (host) {
+    return Promise.all([connect(), socket]).then(function (ways) {
+      const host = ways[0], ws = ways[1];
+      serial += 1;
+      const id = serial;
+      if (ws && ws.readyState === WebSocket.OPEN) {
+        return new Promise(function (resolve, reject) {
+          waiting.set(id, { op: op, resolve: resolve, reject: reject });
+          ws.send(id + ' ' + op + '\n' + JSON.stringify(args));
+        });
+      }
       return new Promise(function (resolve, reject) {
-        serial += 1;
-        const id = serial;
         host.post(id, op, JSON.stringify(args));
         const request = new XMLHttpRequest();
         request.open('GET', ANSWERS + id);

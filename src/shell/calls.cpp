@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QPointer>
 #include <QWebEngineUrlRequestJob>
 #include <algorithm>
 #include <cstring>
 
-#include "bridge.h"
 #include "page_scheme.h"
+#include "page_socket.h"
 
 namespace tolvik::shell {
 
@@ -53,23 +54,51 @@ Calls::~Calls() {
     worker_.wait();
 }
 
+QUrl Calls::open_socket(const QString& token, const QString& origin) {
+    QUrl url;
+    // Made on the worker, as a child of the runner: it is served, and goes, with that thread.
+    QMetaObject::invokeMethod(
+        runner_,
+        [&] {
+            auto answer = [this](const QString& op, const QString& args) { return answer_now(op, args); };
+            url = (new PageSocket(token, origin, answer, runner_))->url();
+        },
+        Qt::BlockingQueuedConnection);
+    return url;
+}
+
+std::optional<Bridge::Answer> Calls::answer_now(const QString& op, const QString& args) {
+    // Marked as running before the check, so that finish_running, which marks closing before it
+    // looks, either sees this call run or keeps it from starting.
+    answering_ = true;
+    std::optional<Bridge::Answer> answer;
+    if (!closing_) answer = bridge_.answer(op.toStdString(), args.toStdString());
+    answering_ = false;
+    return answer;
+}
+
 void Calls::posted(qulonglong id, const QString& op, const QString& args) {
     Pending& p = pending_[id];
+    if (p.has_args) return;
     p.op = op;
     p.args = args;
     p.has_args = true;
-    if (p.has_job) ready_.push_back(id);
+    if (p.reply) ready_.push_back(id);
     start_next();
 }
 
 void Calls::asked(qulonglong id, QWebEngineUrlRequestJob* job) {
     Pending& p = pending_[id];
-    if (p.has_job) {
+    if (p.reply) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    p.job = job;
-    p.has_job = true;
+    p.reply = [job = QPointer<QWebEngineUrlRequestJob>(job)](bool uncaught, std::string body) {
+        // A page that went away meanwhile has no request left to answer.
+        if (job)
+            job->reply(uncaught ? QByteArray(kUncaughtType) : QByteArrayLiteral("application/json"),
+                       new AnswerDevice(std::move(body), job));
+    };
     if (p.has_args) ready_.push_back(id);
     start_next();
 }
@@ -105,18 +134,17 @@ void Calls::done(unsigned generation, qulonglong id, bool uncaught, std::string 
     running_ = false;
     auto found = pending_.find(id);
     if (generation == generation_ && found != pending_.end()) {
-        // A page that went away meanwhile has no request left to answer.
-        if (QWebEngineUrlRequestJob* job = found->second.job)
-            job->reply(uncaught ? QByteArray(kUncaughtType) : QByteArrayLiteral("application/json"),
-                       new AnswerDevice(std::move(body), job));
+        Reply reply = std::move(found->second.reply);
         pending_.erase(found);
+        reply(uncaught, std::move(body));
     }
     start_next();
 }
 
 void Calls::finish_running() {
+    closing_ = true;
     ready_.clear();
-    while (running_) {
+    while (running_ || answering_) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(1);
     }

@@ -52,13 +52,15 @@ QString read_resource(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
-// The page's side of the bridge: qwebchannel.js, Api and App, in one closure. `answers` is where
-// the page fetches answers.
-QString bridge_script(const QString& answers) {
+// The page's side of the bridge: qwebchannel.js, Api and App, in one closure. `socket` is where the
+// page sends its calls (empty: there is no socket), `answers` where it fetches answers otherwise.
+QString bridge_script(const QUrl& socket, const QString& answers) {
     QString script = read_resource(QStringLiteral(":/tolvik/bridge.js"));
     core::Json names = core::Json::array();
     for (const std::string& op : app::Api::operations()) names.push_back(op);
     script.replace(QStringLiteral("/*@OPERATIONS@*/[]"), QString::fromStdString(core::dump_compact(names)));
+    script.replace(QStringLiteral("/*@SOCKET@*/''"),
+                   QString::fromStdString(core::dump_compact(core::Json(socket.toString(QUrl::FullyEncoded).toStdString()))));
     script.replace(QStringLiteral("/*@ANSWERS@*/''"), QString::fromStdString(core::dump_compact(core::Json(answers.toStdString()))));
     script.replace(QStringLiteral("/*@UNCAUGHT@*/''"), QString::fromStdString(core::dump_compact(core::Json(kUncaughtType))));
     script.replace(QStringLiteral("// @QWEBCHANNEL@"), read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
@@ -75,7 +77,8 @@ QWebEngineScript make_script(const QString& name, const QString& source, QWebEng
     return script;
 }
 
-// A secret of this run that only the injected script knows: the answers' path carries it.
+// A secret of this run that only the injected script knows: the socket's and the answers' paths
+// carry it.
 QString make_token() {
     QString token;
     for (int i = 0; i < 4; ++i) token += QString::number(QRandomGenerator::system()->generate64(), 36);
@@ -110,17 +113,16 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
     const QString icon = ui_.path() + QStringLiteral("/icon.png");
     if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
 
-    // Made first: should a resource be missing, nothing of the web view exists yet.
     const QString token = make_token();
-    const QString bridge = bridge_script(answers_path(token));
-
     bridge_ = std::make_unique<Bridge>(api, [this] { return trusted_.load(); });
     calls_ = new Calls(*bridge_, this);
+    const QUrl socket = calls_->open_socket(token, page_url(QString()).adjusted(QUrl::RemovePath).toString());
+    const QString bridge = bridge_script(socket, answers_path(token));
 
     // A private profile: nothing of the page (cache, cookies, storage) is kept after exit, and no
     // request leaves the ui folder, which the page's own scheme serves.
     profile_ = new QWebEngineProfile(this);
-    profile_->setUrlRequestInterceptor(new LocalOnly(profile_));
+    profile_->setUrlRequestInterceptor(new LocalOnly(socket, profile_));
     profile_->installUrlSchemeHandler(kPageScheme, new PageScheme(ui_, token, *calls_, profile_));
     page_ = new WebPage(profile_, this);
     page_->set_console([this](int level, const QString& text) { on_console(level, text); });

@@ -20,6 +20,7 @@ void LocalOnly::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QString scheme = url.scheme();
     if (scheme == QLatin1String("data") || scheme == QLatin1String("blob")) return;
     if (scheme == QLatin1String(kPageScheme) && url.host() == QLatin1String(kPageHost)) return;
+    if (!socket_.isEmpty() && url == socket_) return;
     info.block(true);
 }
 

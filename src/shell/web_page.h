@@ -3,17 +3,22 @@
 // loads nothing from elsewhere, hands links the user follows to the system, and opens no file
 // pickers of its own.
 #include <QWebEnginePage>
+#include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 #include <functional>
 
 namespace tolvik::shell {
 
-// Blocks every request of the page but those to its own scheme and inline data.
+// Blocks every request of the page but those to its own scheme, its socket and inline data.
 class LocalOnly : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    explicit LocalOnly(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
+    // `socket`: the page's socket, the one address outside the page's scheme it may reach.
+    LocalOnly(QUrl socket, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), socket_(std::move(socket)) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+private:
+    const QUrl socket_;
 };
 
 class WebPage : public QWebEnginePage {

@@ -65,6 +65,14 @@
       say('ok (not run) the page attached before this script ran');
     }
 
+    // Answers fetched from the window's scheme are noted (the socket is the way they should come).
+    const fetched = [];
+    const xhrOpen = XMLHttpRequest.prototype.open;
+    XMLHttpRequest.prototype.open = function (method, url) {
+      if (String(url).includes('/~bridge/')) fetched.push(String(url));
+      return xhrOpen.apply(this, arguments);
+    };
+
     // Each call answered with its own result, in the order made, whatever the others do.
     const calls = [
       ['keyways', [], (r) => r.step === 2],
@@ -83,6 +91,9 @@
         : answer instanceof Error && /^\w+: /.test(answer.message), text(answer instanceof Error ? answer.message : answer));
     });
     check('answers come in the order of the calls', order.join() === '0,1,2,3,4,5', order.join());
+    // They came over the page's socket: none was fetched from the window's scheme, the slower way.
+    check('calls go over the page\'s socket', fetched.length === 0, fetched.join(' '));
+    XMLHttpRequest.prototype.open = xhrOpen;
 
     // A large answer arrives whole.
     let started = performance.now();

@@ -15,16 +15,18 @@ export const BADGE_MAX_KEYS = 5000;
 const PAUSE_MS = 400;
 
 export function InterchangeBadge() {
-  const { design, shown, error: designError } = useStore(designStore);
+  const { design, shown, building, error: designError } = useStore(designStore);
   const { project } = useStore(projectStore);
   const st = useStore(auditStore);
   const small = !!design && !designError && design.nodes.length < BADGE_MAX_KEYS;
 
+  // While a build runs, the design shown is an earlier system's (the project opened before, say),
+  // so its size says nothing about the project that would be audited: wait for the build.
   useEffect(() => {
-    if (!small) return undefined;
-    const timer = setTimeout(() => { const p = current(); if (p) void requestAudit(p); }, PAUSE_MS);
+    if (!small || building) return undefined;
+    const timer = setTimeout(() => { const p = current(); if (p && !designStore.get().building) void requestAudit(p); }, PAUSE_MS);
     return () => clearTimeout(timer);
-  }, [shown, small]);
+  }, [shown, small, building]);
 
   if (!small || !project) return null;
   const fresh = sameBasis(st.of, basisOf(project));

@@ -1,0 +1,83 @@
+#include "page_socket.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+
+namespace tolvik::shell {
+
+PageSocket::PageSocket(const QString& token, QString origin, Answerer answer, QObject* parent)
+    : QObject(parent),
+      listener_(new QTcpServer(this)),
+      server_(new QWebSocketServer(QStringLiteral("Tolvik"), QWebSocketServer::NonSecureMode, this)),
+      path_(QLatin1Char('/') + token),
+      origin_(std::move(origin)),
+      answer_(std::move(answer)) {
+    server_->setMaxPendingConnections(4);
+    // A connection that never finishes its handshake is not kept waiting for.
+    server_->setHandshakeTimeout(2000);
+    connect(server_, &QWebSocketServer::newConnection, this, &PageSocket::accept_pending);
+    // The connection is taken here and handed to the WebSocket server with Nagle's algorithm off:
+    // an answer is written in pieces (frame head, then body), and the next piece must not wait for
+    // the page's acknowledgement of the first.
+    connect(listener_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* connection = listener_->nextPendingConnection()) {
+            connection->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            server_->handleConnection(connection);
+        }
+    });
+    if (!listener_->listen(QHostAddress::LocalHost, 0)) return;
+    url_.setScheme(QStringLiteral("ws"));
+    url_.setHost(QStringLiteral("127.0.0.1"));
+    url_.setPort(listener_->serverPort());
+    url_.setPath(path_);
+}
+
+void PageSocket::accept_pending() {
+    while (QWebSocket* socket = server_->nextPendingConnection()) {
+        socket->setParent(this);
+        // Any program on this computer can reach a loopback port: only the page, which knows the
+        // secret path and comes from the page's origin, is let in.
+        if (socket->requestUrl().path() != path_ || socket->origin() != origin_) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // A new document of the page replaces the earlier one's connection; calls of the earlier
+        // one not yet read go with it.
+        if (page_) {
+            page_->abort();
+            page_->deleteLater();
+        }
+        page_ = socket;
+        socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxCallBytes));
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString& message) { received(socket, message); });
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void PageSocket::received(QWebSocket* from, const QString& message) {
+    // "<id> <operation>\n<arguments>"; anything else is not from the page's script and is ignored.
+    const qsizetype line = message.indexOf(QLatin1Char('\n'));
+    const qsizetype space = message.indexOf(QLatin1Char(' '));
+    if (line < 0 || space < 0 || space > line) return;
+    bool number = false;
+    const qulonglong id = QStringView(message).first(space).toULongLong(&number);
+    if (!number) return;
+    std::optional<Bridge::Answer> answer =
+        answer_(message.mid(space + 1, line - space - 1), message.mid(line + 1));
+    if (!answer) return;
+    const QByteArray head = QByteArray::number(id) + (answer->uncaught ? " uncaught\n" : " ok\n");
+    QByteArray out;
+    out.reserve(head.size() + static_cast<qsizetype>(answer->body.size()));
+    out.append(head).append(answer->body.data(), static_cast<qsizetype>(answer->body.size()));
+    // A large answer is held once more while the socket writes it; the text it came from goes now.
+    answer.reset();
+    from->sendBinaryMessage(out);
+}
+
+}  // namespace tolvik::shell

@@ -1,0 +1,56 @@
+#pragma once
+// The fast way for the page's calls: a WebSocket on the loopback address, on a port the system
+// picks, for this run's page alone. Each call goes over it as one message and its answer comes back
+// as one message, with none of the text conversions and request set-up of the other ways in the
+// web engine, and without a turn through the busy GUI thread: the socket lives on the operations'
+// worker thread, which runs each call as it is read, in the order sent.
+//
+// Only the page may use it: the connection must ask for this run's secret path (which only the
+// injected script knows) and come from the page's origin; any other is closed before a message is
+// read. Messages from the page: "<id> <operation>\n<JSON text of the argument list>". Answers:
+// "<id> <kind>\n<JSON text>", kind "ok" or "uncaught" (a failure no guard caught).
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+#include "bridge.h"
+
+class QTcpServer;
+class QWebSocket;
+class QWebSocketServer;
+
+namespace tolvik::shell {
+
+class PageSocket : public QObject {
+    Q_OBJECT
+public:
+    // Runs one call, on the socket's thread; nothing when the call must not run (the window is
+    // closing), which leaves it unanswered.
+    using Answerer = std::function<std::optional<Bridge::Answer>(const QString& op, const QString& args)>;
+
+    // `origin`: the page's origin, "tolvik://app".
+    PageSocket(const QString& token, QString origin, Answerer answer, QObject* parent);
+    // The address the page connects to; empty when no loopback port could be had (the page then
+    // uses its slower way).
+    QUrl url() const { return url_; }
+
+private:
+    void accept_pending();
+    void received(QWebSocket* from, const QString& message);
+
+    QTcpServer* listener_;
+    QWebSocketServer* server_;
+    const QString path_;
+    const QString origin_;
+    const Answerer answer_;
+    QUrl url_;
+    QPointer<QWebSocket> page_;
+};
+
+// The largest call the page may send (a whole project, which is far smaller).
+inline constexpr qint64 kMaxCallBytes = 256ll * 1024 * 1024;
+
+}  // namespace tolvik::shell
