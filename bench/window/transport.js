@@ -41,12 +41,21 @@
     await pause(1000);
     const runs = [];
     let kept = null;
+    // The page's longest task while B's answer comes in: how long the page cannot paint or react.
+    let longest = 0;
+    const tasks = new PerformanceObserver((list) => {
+      list.getEntries().forEach((e) => { longest = Math.max(longest, e.duration); });
+    });
+    tasks.observe({ entryTypes: ['longtask'] });
     for (let i = 0; i < 1; i += 1) {
       kept = null;
       const [ms, design] = await timed(() => Api.build(b));
       runs.push(ms);
       kept = design;
     }
+    await pause(100);
+    tasks.disconnect();
+    say('system B: the page\'s longest task while the answer came in: ' + longest.toFixed(0) + ' ms');
     window.benchKept = kept;
     const text = JSON.stringify(kept);
     const [parse] = await timed(async () => JSON.parse(text));

@@ -36,22 +36,41 @@
   }
 
   // The socket: a Promise of the open WebSocket, or of null when it could not be opened.
-  const waiting = new Map();  // id -> {op, resolve, reject}
+  const waiting = new Map();  // id -> {op, resolve, reject, pieces}
   const decoder = new TextDecoder();
+  function parsed(text) {
+    try {
+      return JSON.parse(text);
+    } catch (e) {
+      return undefined;
+    }
+  }
+  // A large answer comes as pieces of its long arrays ("<id> part <member>"), each parsed as it
+  // arrives, then the rest with those arrays empty ("<id> ok"), where the pieces are put back.
   function answered(data) {
     const bytes = new Uint8Array(data);
     const line = bytes.indexOf(10);
     const head = decoder.decode(bytes.subarray(0, Math.max(line, 0))).split(' ');
-    const call = waiting.get(Number(head[0]));
+    const id = Number(head[0]);
+    const call = waiting.get(id);
     if (line < 0 || !call) return;
-    waiting.delete(Number(head[0]));
-    let answer = null;
-    try {
-      answer = JSON.parse(decoder.decode(bytes.subarray(line + 1)));
-    } catch (e) {
-      // unreadable, as a null answer is
+    const text = decoder.decode(bytes.subarray(line + 1));
+    if (head[1] === 'part') {
+      const elements = parsed('[' + text + ']');
+      if (!call.pieces) call.pieces = new Map();
+      if (!call.pieces.has(head[2])) call.pieces.set(head[2], []);
+      call.pieces.get(head[2]).push(elements);
+      return;
     }
-    if (answer === null) {
+    waiting.delete(id);
+    let answer = parsed(text);
+    if (answer && call.pieces) {
+      call.pieces.forEach(function (lists, member) {
+        if (!answer || lists.indexOf(undefined) >= 0 || !Array.isArray(answer[member])) answer = undefined;
+        else answer[member] = Array.prototype.concat.apply([], lists);
+      });
+    }
+    if (answer === null || answer === undefined) {
       call.reject(new Error('BridgeError: the window gave an unreadable answer to ' + call.op));
     } else if (head[1] === 'uncaught') {
       call.reject(new Error(String(answer.uncaught)));

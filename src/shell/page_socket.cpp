@@ -1,5 +1,7 @@
 #include "page_socket.h"
 
+#include "answer_pieces.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -71,13 +73,27 @@ void PageSocket::received(QWebSocket* from, const QString& message) {
     std::optional<Bridge::Answer> answer =
         answer_(message.mid(space + 1, line - space - 1), message.mid(line + 1));
     if (!answer) return;
-    const QByteArray head = QByteArray::number(id) + (answer->uncaught ? " uncaught\n" : " ok\n");
+    const QByteArray id_text = QByteArray::number(id);
+    if (!answer->uncaught && answer->body.size() > kWholeAnswerBytes) {
+        if (std::optional<CutAnswer> cut = cut_answer(answer->body, kAnswerPieceBytes)) {
+            for (const AnswerPiece& piece : cut->pieces) {
+                send(from, id_text + " part " + QByteArray(piece.member.data(), qsizetype(piece.member.size())) + '\n',
+                     piece.elements);
+                // Out now, so that the page parses this piece while the next is made ready.
+                from->flush();
+            }
+            send(from, id_text + " ok\n", cut->rest);
+            return;
+        }
+    }
+    send(from, id_text + (answer->uncaught ? " uncaught\n" : " ok\n"), answer->body);
+}
+
+void PageSocket::send(QWebSocket* to, const QByteArray& head, std::string_view body) {
     QByteArray out;
-    out.reserve(head.size() + static_cast<qsizetype>(answer->body.size()));
-    out.append(head).append(answer->body.data(), static_cast<qsizetype>(answer->body.size()));
-    // A large answer is held once more while the socket writes it; the text it came from goes now.
-    answer.reset();
-    from->sendBinaryMessage(out);
+    out.reserve(head.size() + static_cast<qsizetype>(body.size()));
+    out.append(head).append(body.data(), static_cast<qsizetype>(body.size()));
+    to->sendBinaryMessage(out);
 }
 
 }  // namespace tolvik::shell

@@ -8,13 +8,16 @@
 // Only the page may use it: the connection must ask for this run's secret path (which only the
 // injected script knows) and come from the page's origin; any other is closed before a message is
 // read. Messages from the page: "<id> <operation>\n<JSON text of the argument list>". Answers:
-// "<id> <kind>\n<JSON text>", kind "ok" or "uncaught" (a failure no guard caught).
+// "<id> <kind>\n<JSON text>", kind "ok" or "uncaught" (a failure no guard caught). An answer
+// larger than kWholeAnswerBytes goes in pieces (see answer_pieces.h): first messages
+// "<id> part <member>\n<elements>", then "<id> ok\n<the rest, those arrays left empty>".
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "bridge.h"
 
@@ -40,6 +43,7 @@ public:
 private:
     void accept_pending();
     void received(QWebSocket* from, const QString& message);
+    static void send(QWebSocket* to, const QByteArray& head, std::string_view body);
 
     QTcpServer* listener_;
     QWebSocketServer* server_;
@@ -49,6 +53,10 @@ private:
     QUrl url_;
     QPointer<QWebSocket> page_;
 };
+
+// Answers up to this size go whole; larger ones in pieces of about kAnswerPieceBytes.
+inline constexpr size_t kWholeAnswerBytes = size_t{4} << 20;
+inline constexpr size_t kAnswerPieceBytes = size_t{2} << 20;
 
 // The largest call the page may send (a whole project, which is far smaller).
 inline constexpr qint64 kMaxCallBytes = 256ll * 1024 * 1024;

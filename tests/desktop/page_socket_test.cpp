@@ -58,6 +58,14 @@ void settle() {
     run_until([] { return false; });
 }
 
+// An answer of about 6 MB whose keys go in pieces.
+std::string big_elements() {
+    std::string elements;
+    for (int i = 0; i < 500000; ++i) elements += (i ? ",{\"i\":" : "{\"i\":") + std::to_string(i) + "}";
+    return elements;
+}
+std::string big_answer() { return "{\"levels\":4,\"nodes\":[" + big_elements() + "],\"kit\":[]}"; }
+
 struct Served {
     QStringList calls;  // "op args" of every call run
     std::unique_ptr<PageSocket> socket;
@@ -68,6 +76,7 @@ struct Served {
             [this](const QString& op, const QString& args) -> std::optional<Bridge::Answer> {
                 calls.append(op + QLatin1Char(' ') + args);
                 if (op == QLatin1String("unrun")) return std::nullopt;
+                if (op == QLatin1String("big")) return Bridge::Answer{big_answer(), false};
                 return Bridge::Answer{op == QLatin1String("fail") ? R"({"uncaught":"BridgeError: no"})"
                                                                   : "{\"got\":" + args.toStdString() + "}",
                                       op == QLatin1String("fail")};
@@ -97,6 +106,26 @@ TEST(PageSocket, AnswersThePageInOrderAndIgnoresWhatIsNotACall) {
                                                "4 ok\n{\"got\":[]}"}));
     EXPECT_EQ(served.calls, (QStringList{"build [{\"a\":1}]", "fail []", "unrun []", "list []"}));
     EXPECT_FALSE(page.closed);
+}
+
+TEST(PageSocket, ALargeAnswerGoesAsPiecesOfItsLongArraysThenTheRest) {
+    Served served;
+    Client page(served.socket->url(), kOrigin);
+    run_until([&] { return page.opened; });
+    page.socket->sendTextMessage(QStringLiteral("7 big\n[]"));
+    page.socket->sendTextMessage(QStringLiteral("8 list\n[]"));
+    run_until([&] { return !page.answers.isEmpty() && page.answers.back().startsWith("8 "); });
+    ASSERT_GE(page.answers.size(), 4);
+    QByteArray elements;
+    for (qsizetype i = 0; i + 2 < page.answers.size(); ++i) {
+        const QByteArray& piece = page.answers[i];
+        ASSERT_TRUE(piece.startsWith("7 part nodes\n")) << i;
+        EXPECT_LE(piece.size(), qsizetype(tolvik::shell::kAnswerPieceBytes + 100)) << i;
+        elements += (i ? "," : "") + piece.mid(13);
+    }
+    EXPECT_EQ(elements.toStdString(), big_elements());
+    EXPECT_EQ(page.answers[page.answers.size() - 2], "7 ok\n{\"levels\":4,\"nodes\":[],\"kit\":[]}");
+    EXPECT_EQ(page.answers.back(), "8 ok\n{\"got\":[]}");
 }
 
 TEST(PageSocket, ClosesEveryConnectionButThePagesBeforeReadingACall) {
