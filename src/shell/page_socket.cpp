@@ -79,8 +79,6 @@ void PageSocket::received(QWebSocket* from, const QString& message) {
             for (const AnswerPiece& piece : cut->pieces) {
                 send(from, id_text + " part " + QByteArray(piece.member.data(), qsizetype(piece.member.size())) + '\n',
                      piece.elements);
-                // Out now, so that the page parses this piece while the next is made ready.
-                from->flush();
             }
             send(from, id_text + " ok\n", cut->rest);
             return;
@@ -94,6 +92,9 @@ void PageSocket::send(QWebSocket* to, const QByteArray& head, std::string_view b
     out.reserve(head.size() + static_cast<qsizetype>(body.size()));
     out.append(head).append(body.data(), static_cast<qsizetype>(body.size()));
     to->sendBinaryMessage(out);
+    // Out now rather than at the socket's next turn of the event loop: the page waits for it, and
+    // while a large answer's next piece is made ready, the page parses this one.
+    to->flush();
 }
 
 }  // namespace tolvik::shell
