@@ -70,7 +70,7 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 /** Runs tolvik-bridge on one data folder: each request is [op, args, answers?]; gives the results. */
 export function runBridge(data, requests) {
   const input = requests.map(([op, args, answers]) => JSON.stringify({ op, args: args ?? [], answers: answers ?? [] })).join('\n') + '\n';
-  const out = execFileSync(bridge, [], { input, encoding: 'utf8', env: { ...process.env, TOLVIK_DATA: data, TOLVIK_NOW: NOW } });
+  const out = execFileSync(bridge, [], { input, encoding: 'utf8', maxBuffer: 1 << 30, env: { ...process.env, TOLVIK_DATA: data, TOLVIK_NOW: NOW } });
   return out.trim().split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l).result);
 }
 
