@@ -11,10 +11,11 @@ class Api;
 
 namespace tolvik::shell {
 
-// How large an answer the page may be sent. Answers reach the page as one socket message (or stream
-// through its scheme), neither with a limit of its own; what bounds them is the page's own engine, which parses an answer from
-// one string of at most 2^29 - 24 characters, and the page's memory, about 5 bytes for each byte
-// of a design it holds.
+// How large an answer the page may be sent. No message limit applies: over the page's socket a
+// large answer goes in pieces of its long arrays, and through the page's scheme it streams. What
+// bounds it is the page's memory, about 5 bytes for each byte of a design it holds, and, should
+// the socket not open, the page's engine, which then parses an answer from one string of at most
+// 2^29 - 24 characters.
 inline constexpr size_t kMaxAnswerBytes = size_t{400} << 20;
 
 // The most bytes one key of a design takes in `build`'s answer, measured on keyways of up to

@@ -9,7 +9,7 @@
 //   and the question whether the window may close.
 // The transport stays inside this closure. Each call goes to the window over a WebSocket on the
 // loopback address that only this page may use (its path is a secret of the run), and its answer,
-// which may be many megabytes, comes back as one binary message parsed here. Should the socket not
+// which may be many megabytes, comes back as binary messages parsed here. Should the socket not
 // open, a call's arguments go over Qt WebChannel (small messages) and its answer comes back as the
 // body of a request to the window's own scheme.
 (function () {
@@ -35,7 +35,6 @@
     return link;
   }
 
-  // The socket: a Promise of the open WebSocket, or of null when it could not be opened.
   const waiting = new Map();  // id -> {op, resolve, reject, pieces}
   const decoder = new TextDecoder();
   function parsed(text) {
@@ -100,6 +99,7 @@
       };
     });
   }
+  // The socket: a Promise of the open WebSocket, or of null when it could not be opened.
   const socket = SOCKET ? openSocket() : Promise.resolve(null);
 
   let serial = 0;

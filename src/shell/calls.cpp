@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
-#include <QPointer>
 #include <QWebEngineUrlRequestJob>
 #include <algorithm>
 #include <cstring>
@@ -83,22 +82,18 @@ void Calls::posted(qulonglong id, const QString& op, const QString& args) {
     p.op = op;
     p.args = args;
     p.has_args = true;
-    if (p.reply) ready_.push_back(id);
+    if (p.has_job) ready_.push_back(id);
     start_next();
 }
 
 void Calls::asked(qulonglong id, QWebEngineUrlRequestJob* job) {
     Pending& p = pending_[id];
-    if (p.reply) {
+    if (p.has_job) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    p.reply = [job = QPointer<QWebEngineUrlRequestJob>(job)](bool uncaught, std::string body) {
-        // A page that went away meanwhile has no request left to answer.
-        if (job)
-            job->reply(uncaught ? QByteArray(kUncaughtType) : QByteArrayLiteral("application/json"),
-                       new AnswerDevice(std::move(body), job));
-    };
+    p.job = job;
+    p.has_job = true;
     if (p.has_args) ready_.push_back(id);
     start_next();
 }
@@ -134,9 +129,11 @@ void Calls::done(unsigned generation, qulonglong id, bool uncaught, std::string 
     running_ = false;
     auto found = pending_.find(id);
     if (generation == generation_ && found != pending_.end()) {
-        Reply reply = std::move(found->second.reply);
+        // A page that went away meanwhile has no request left to answer.
+        if (QWebEngineUrlRequestJob* job = found->second.job)
+            job->reply(uncaught ? QByteArray(kUncaughtType) : QByteArrayLiteral("application/json"),
+                       new AnswerDevice(std::move(body), job));
         pending_.erase(found);
-        reply(uncaught, std::move(body));
     }
     start_next();
 }

@@ -7,12 +7,12 @@
 // carry its answer (from the page scheme, `asked`). It starts once both have come; its answer goes
 // back as that request's body.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,13 +43,11 @@ public:
     void finish_running();
 
 private:
-    // Takes an answer to where the page waits for it: its JSON text, and whether it is a failure no
-    // guard caught. It drops the answer when the page that asked has gone.
-    using Reply = std::function<void(bool uncaught, std::string body)>;
     struct Pending {
         QString op, args;
         bool has_args = false;
-        Reply reply;
+        QPointer<QWebEngineUrlRequestJob> job;
+        bool has_job = false;
     };
     void start_next();
     void done(unsigned generation, qulonglong id, bool uncaught, std::string body);
