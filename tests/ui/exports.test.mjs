@@ -9,6 +9,9 @@ import { join } from 'node:path';
 import { noDialogHook, startTolvik, workFolder } from './harness.mjs';
 import { placeProject } from './order_fixture.mjs';
 
+// Export can be clicked: for an order, once its keys have been checked against MACS and the
+// warning (which moves the button) is shown.
+const READY = '#export-go:not([disabled])';
 const isZip = (file) => readFileSync(file).subarray(0, 4).equals(Buffer.from('PK\x03\x04', 'latin1'));
 const sheets = (file) => [...execFileSync('unzip', ['-p', file, 'xl/workbook.xml'], { encoding: 'utf8' })
   .matchAll(/<sheet name="([^"]+)"/g)].map((m) => m[1]);
@@ -34,6 +37,23 @@ const KINDS = [
   ['order_csv', [], (f) => assert.match(readFileSync(f, 'utf8'), /^Stamp,Keyway,Blank,Bitting,Spaces,Depths,Qty,Door,Notes\r\n/)],
 ];
 
+// The path the dialog shows once the file is written; anything else the dialog ends in (an error,
+// closing quietly, still writing) fails with what it shows and which dialogs the window opened.
+async function writtenPath(app, kind) {
+  const { page } = app;
+  const ended = () => page.waitForFunction(() => document.querySelector('#export-path')
+    || document.querySelector('#export-error') || !document.querySelector('.dialog'), { timeout: 20000 });
+  try {
+    await ended();
+  } catch {
+    // Reported below with the dialog's state.
+  }
+  const path = await page.$eval('#export-path', (el) => el.textContent).catch(() => null);
+  if (path) return path;
+  const shown = await page.$eval('.dialog', (el) => el.textContent).catch(() => '(no dialog)');
+  assert.fail(`${kind}: no written path; the dialog shows "${shown}"; dialogs: ${JSON.stringify(app.dialogLog())}`);
+}
+
 test('every export kind through its dialog', { skip: noDialogHook() }, async () => {
   const work = workFolder('exports');
   placeProject(work);
@@ -42,7 +62,7 @@ test('every export kind through its dialog', { skip: noDialogHook() }, async () 
     const { page } = app;
     for (const [kind, leaveOut, check] of KINDS) {
       await app.menu(`x:${kind}`);
-      await page.waitForSelector('#export-go');
+      await page.waitForSelector(READY);
       for (const s of leaveOut) await page.click(`input[data-section="${s}"]`);
       if (await page.$('#export-open')) {
         if (await page.$eval('#export-open', (c) => c.checked)) await page.click('#export-open');
@@ -53,12 +73,13 @@ test('every export kind through its dialog', { skip: noDialogHook() }, async () 
         assert.deepEqual(await app.checkAccessibility(), [], 'the export dialog passes axe-core');
         await app.shot('export-dialog');
         await page.click('#export-hide');
+        // The note goes and the dialog shrinks: the next click must find Export where it now is.
+        await page.waitForFunction(() => !document.querySelector('#export-hide-note'));
       }
       const file = join(app.work, `out-${kind}`); // no extension: the back end adds the kind's
       app.answerDialogs(file);
       await page.click('#export-go');
-      await app.waitText('#export-path', /./);
-      const written = await app.text('#export-path');
+      const written = await writtenPath(app, kind);
       assert.ok(existsSync(written), `${kind}: ${written} exists`);
       check(written);
       await app.dialogButton('Close');
@@ -84,7 +105,7 @@ test('every export kind through its dialog', { skip: noDialogHook() }, async () 
     await page.click('#nav-order');
     await page.waitForSelector('#export-order_xlsx');
     await page.click('#export-order_xlsx');
-    await page.waitForSelector('#export-go');
+    await page.waitForSelector(READY);
     app.answerDialogs('');
     await page.click('#export-go');
     await page.waitForFunction(() => !document.querySelector('.dialog'), { timeout: 20000 });

@@ -78,9 +78,12 @@ function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; pr
   const keyRecord = !def.order;
   const csv = kind === 'order_csv';
   const noSection = !!def.choose && sections.length === 0;
+  // An order goes out only after its keys have been checked against MACS, so that the warning is
+  // read before the file is written (and Export does not move under the pointer when it appears).
+  const checking = !!def.order && macs.at === 'checking';
 
   const write = async () => {
-    if (noSection) return;
+    if (noSection || checking) return;
     const opts: Record<string, unknown> = {};
     if (def.choose) { opts.sections = sections; last.sections[kind] = sections; }
     if (keyRecord) { opts.hide_bitting = hide; opts.entry_doors = doors; last.hide_bitting = hide; last.entry_doors = doors; }
@@ -163,7 +166,7 @@ function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; pr
       {phase.at === 'failed' && <p class="bad-text" role="alert" id="export-error">{phase.text}</p>}
       <div class="dialog-actions">
         <button type="button" onClick={() => close()} disabled={writing}>Cancel</button>
-        <button type="button" class="primary" id="export-go" onClick={() => { void write(); }} disabled={writing || noSection}>
+        <button type="button" class="primary" id="export-go" onClick={() => { void write(); }} disabled={writing || noSection || checking}>
           {writing ? 'Writing…' : 'Export…'}
         </button>
       </div>
@@ -182,7 +185,7 @@ function useMacsBreaks(project: Project | null): Macs {
     void orderPreviewOf(project).then((r) => {
       if (!live) return;
       if (isError(r)) setState({ at: 'failed', text: r.error });
-      else if (!isCancelled(r)) setState({ at: 'done', bad: r.lines.filter((l) => l.macs !== 'ok') });
+      else setState({ at: 'done', bad: isCancelled(r) ? [] : r.lines.filter((l) => l.macs !== 'ok') });
     });
     return () => { live = false; };
   }, [project]);
