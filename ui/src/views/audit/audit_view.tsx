@@ -91,7 +91,10 @@ export function AuditView() {
   useStore(appStore);
 
   useEffect(() => {
-    const timer = setTimeout(() => { const p = current(); if (p) void requestAudit(p); }, SHOW_PAUSE_MS);
+    // The design as the view was opened on: an edit or undo made in the pause is not audited
+    // unasked, and the view then says that the design changed since its audit.
+    const shown = current();
+    const timer = setTimeout(() => { if (shown && current()?.file === shown.file) void requestAudit(shown); }, SHOW_PAUSE_MS);
     return () => clearTimeout(timer);
   }, []);
 
