@@ -221,8 +221,13 @@ export async function startTolvik(name, options = {}) {
       }, label);
       if (!clicked) throw new Error(`no dialog button "${label}"`);
     },
+    /** The title of the topmost in-page dialog, once it has taken the focus: a dialog gives it to
+     *  its first control a frame after it is drawn, so keys typed before that go elsewhere. */
     async dialogTitle() {
-      await page.waitForSelector('.dialog');
+      await page.waitForFunction(() => {
+        const d = document.querySelectorAll('.dialog');
+        return d.length > 0 && d[d.length - 1].contains(document.activeElement);
+      });
       return page.evaluate(() => { const d = document.querySelectorAll('.dialog h2'); return d[d.length - 1].textContent; });
     },
     typeInto: (selector, text) => typeInto(page, selector, text),

@@ -76,8 +76,10 @@ function DialogBox({ d, top }: { d: Open; top: boolean }) {
     const el = box.current;
     if (!el) return;
     const before = document.activeElement as HTMLElement | null;
-    const first = el.querySelector<HTMLElement>('[data-autofocus]') ?? el.querySelector<HTMLElement>('.dialog-actions .primary')
-      ?? el.querySelector<HTMLElement>('input, select, textarea, button');
+    // A disabled control cannot take the focus (an order's Export waits for its MACS check): the
+    // focus would stay behind the dialog, out of reach of Escape and Tab.
+    const first = el.querySelector<HTMLElement>('[data-autofocus]') ?? el.querySelector<HTMLElement>('.dialog-actions .primary:not(:disabled)')
+      ?? el.querySelector<HTMLElement>('input:not(:disabled), select:not(:disabled), textarea:not(:disabled), button:not(:disabled)');
     first?.focus();
     return () => { if (before && document.contains(before)) before.focus(); };
   }, []);
