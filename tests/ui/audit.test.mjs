@@ -112,9 +112,19 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
     } else {
       assert.ok(['clipboard', 'command'].includes(copiedBy), copiedBy);
     }
+    // A window that refuses both ways: the text to select shows, and it leaves the focus where the
+    // user types next (the lookups below type into the bitting field).
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new Error('refused'));
+      document.execCommand = () => false;
+    });
+    await page.click('#lost-key-copy');
+    await page.waitForFunction(() => document.documentElement.dataset.copiedBy === 'none' && document.querySelector('.manual-copy textarea'));
+    assert.match(await page.$eval('.manual-copy textarea', (t) => t.value), /^Locks to rekey - Cedar Court Apartments\nLost key: CK 1 \(40132\)\n/);
 
     // A bitting that does not give one cut per chamber: the back end's refusal beside the field.
     await findBitting(app, '2413');
+    assert.equal(await page.$eval('#lost-key-bitting', (i) => i.value), '2413');
     await app.waitText('#lost-key-error', /^This bitting cannot be looked up\. ValueError: .*5 cuts/);
     assert.equal(await page.$eval('#lost-key-bitting', (i) => i.getAttribute('aria-describedby')), 'lost-key-error');
 

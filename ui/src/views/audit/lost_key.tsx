@@ -1,7 +1,7 @@
 // "Lost key": a key of the schedule or a typed bitting -> every lock it turns, its own and others,
 // as the list of locks to rekey. The list prints alone (audit.css's print rules) and copies as
 // tab-separated text.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { createPortal } from 'preact/compat';
 import { useStore } from '../../components/use_store';
 import { VirtualTable } from '../../components/virtual_table';
@@ -125,6 +125,10 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
   const [picked, setPicked] = useState(st.picked);
   const [printing, setPrinting] = useState(false);
   const [manual, setManual] = useState('');
+  // The text to copy by hand is selected when it is shown, once: selecting it again at every
+  // drawing would take the focus from the bitting field while the user types there.
+  const manualBox = useRef<HTMLTextAreaElement>(null);
+  useEffect(() => { manualBox.current?.select(); }, [manual]);
 
   const pick = (n: KeyNode) => {
     setPicked(n.id);
@@ -211,7 +215,7 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
           )}
           {manual && (
             <label class="field manual-copy"><span>The list as text</span>
-              <textarea readOnly rows={8} value={manual} ref={(el) => el?.select()} /></label>
+              <textarea readOnly rows={8} value={manual} ref={manualBox} /></label>
           )}
           {(printing || answer.locks.length <= PLAIN_MAX) && answer.locks.length > 0 &&
             <PrintCopy name={name} title={title} answer={answer} doors={doors} />}
