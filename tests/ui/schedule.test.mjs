@@ -33,13 +33,21 @@ async function selectKey(page, id) {
   assert.fail(`row ${id} could not be brought into sight`);
 }
 
-/** Types into the cell editor that Enter opens, then commits with Enter. */
+/** The cell editor is closed and the table has the keyboard again. The table takes the focus back
+ *  a frame after an edit ends; an arrow key pressed before that goes nowhere. */
+const backInTable = (page) => page.waitForFunction(() => !document.querySelector('.cell-edit')
+  && !!document.activeElement?.matches('.schedule-grid .vtable-body'));
+
+/** Types into the cell editor that Enter opens, then commits with Enter: the table has the keyboard
+ *  again, or the editor stays open and says why it refused the text. */
 async function editCell(page, text) {
   await page.keyboard.press('Enter');
   await page.waitForSelector('.cell-edit');
   await page.$eval('.cell-edit', (el) => el.select());
   if (text === '') await page.keyboard.press('Backspace'); else await page.keyboard.type(text);
   await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('.edit-problem')
+    || (!document.querySelector('.cell-edit') && !!document.activeElement?.matches('.schedule-grid .vtable-body')));
 }
 
 test('schedule: labels, undo, filter, blade, MACS breaks', { skip: cannotRun() }, async (t) => {
@@ -87,7 +95,7 @@ test('schedule: labels, undo, filter, blade, MACS breaks', { skip: cannotRun() }
       await page.$eval('.cell-edit', (el) => el.select());
       await page.keyboard.type('3');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => !document.querySelector('.cell-edit'));
+      await backInTable(page);
       assert.ok(await page.$('#unsaved'), 'an edited label marks the project unsaved');
       let r = await rows(page);
       assert.deepEqual(r['CK 1'].cells.slice(6), ['Flat 1 front door', 'J. Berg', '', '', '3']);
@@ -129,6 +137,9 @@ test('schedule: labels, undo, filter, blade, MACS breaks', { skip: cannotRun() }
       await page.click('#nav-projects');
       await page.click('button[aria-label="Open MACS break"]');
       await app.dialogButton('Discard'); // the sample's undone label is not kept
+      // Opening reads the file first (the page is veiled meanwhile) and then shows the design view:
+      // a click on the sidebar before that is lost, or undone by the switch.
+      await app.waitText('#project-name', /^MACS break$/);
       await page.click('#nav-schedule');
       await app.waitText('#macs-breaks', /^5 break MACS$/);
       const r = await rows(page);
