@@ -88,6 +88,23 @@ export async function typeInto(page, selector, text) {
   if (text) await page.type(selector, text);
 }
 
+/**
+ * Waits until a list that draws only the rows in sight (`rows` under the scroller `scroller`) has
+ * drawn those of where it is scrolled to: it draws them a frame after the scroll.
+ */
+export function waitDrawn(page, scroller, rows) {
+  return page.waitForFunction((s, r) => {
+    const el = document.querySelector(s);
+    const drawn = el ? [...el.querySelectorAll(r)] : [];
+    if (!drawn.length) return false;
+    const sight = el.getBoundingClientRect();
+    const all = drawn[0].parentElement.getBoundingClientRect();
+    const boxes = drawn.map((x) => x.getBoundingClientRect());
+    return Math.min(...boxes.map((b) => b.top)) <= Math.max(sight.top, all.top) + 1
+      && Math.max(...boxes.map((b) => b.bottom)) >= Math.min(sight.bottom, all.bottom) - 1;
+  }, {}, scroller, rows);
+}
+
 /** Presses Ctrl with `key` (save, undo, redo). */
 export async function pressCtrl(page, key) {
   await page.keyboard.down('Control');

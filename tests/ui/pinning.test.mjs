@@ -2,22 +2,24 @@
 // build answer for the sample, and the filter narrows the blocks.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { cannotRun, runBridge, startTolvik, workFolder } from './harness.mjs';
+import { cannotRun, runBridge, startTolvik, waitDrawn, workFolder } from './harness.mjs';
 import { sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
 
 /** A block as the page shows it: label, bitting line, stack rows (name and cells) and footer. */
 async function readBlock(page, label) {
+  await page.$eval('.cyl-list', (list) => { list.scrollTop = 0; });
   for (let tries = 0; tries < 60; tries += 1) {
-    const block = await readShown(page, label, tries === 0);
+    // The list draws the blocks of a new place a frame after the scroll: read once it has.
+    await waitDrawn(page, '.cyl-list', '.cyl-list > div > *');
+    const block = await readShown(page, label);
     if (block) return block;
-    await new Promise((r) => setTimeout(r, 50));
   }
   return null;
 }
-function readShown(page, label, first) {
-  return page.evaluate((l, top) => {
+/** The block when it is drawn; otherwise the list is scrolled on and null given. */
+function readShown(page, label) {
+  return page.evaluate((l) => {
     const list = document.querySelector('.cyl-list');
-    if (top) list.scrollTop = 0;
     const el = document.querySelector(`.cyl[data-label="${l}"]`);
     if (!el) { list.scrollTop += 200; return null; }
     return {
@@ -25,7 +27,7 @@ function readShown(page, label, first) {
       rows: [...el.querySelectorAll('tbody tr')].map((tr) => [...tr.children].map((c) => c.textContent)),
       foot: el.querySelector('.foot').textContent,
     };
-  }, label, first);
+  }, label);
 }
 
 /** The stack rows a cylinder record gives: top row first, bottom pins last. */

@@ -2,7 +2,7 @@
 // MACS breaks stand out, the filter narrows the keys, and the selected key's blade is drawn.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { cannotRun, pressCtrl, readProject, startTolvik, workFolder } from './harness.mjs';
+import { cannotRun, pressCtrl, readProject, startTolvik, waitDrawn, workFolder } from './harness.mjs';
 import { macsProject, sampleProject, writeProjects } from './key_fixtures.mjs';
 
 /** The cells of the schedule rows in sight, by key id. */
@@ -14,10 +14,12 @@ async function rows(page) {
 }
 
 async function selectKey(page, id) {
+  await page.$eval('.schedule-grid .vtable-body', (body) => { body.scrollTop = 0; });
   for (let tries = 0; tries < 40; tries += 1) {
-    const found = await page.evaluate((k, first) => {
+    // The table draws the rows of a new place a frame after the scroll: look once it has.
+    await waitDrawn(page, '.schedule-grid .vtable-body', '[role="row"]');
+    const found = await page.evaluate((k) => {
       const body = document.querySelector('.schedule-grid .vtable-body');
-      if (first) body.scrollTop = 0;
       const row = [...body.querySelectorAll('[role="row"]')].find((r) => r.querySelector('[role="cell"]')?.textContent.trim() === k);
       if (row && row.getBoundingClientRect().bottom <= body.getBoundingClientRect().bottom) {
         row.click();
@@ -26,9 +28,8 @@ async function selectKey(page, id) {
       }
       body.scrollTop += 150;
       return false;
-    }, id, tries === 0);
+    }, id);
     if (found) return;
-    await new Promise((r) => setTimeout(r, 50));
   }
   assert.fail(`row ${id} could not be brought into sight`);
 }
