@@ -39,6 +39,19 @@ test('a fresh data folder opens the sample in the frame', { skip: cannotRun() },
   }
 });
 
+/** settings.json once it records `view` as the last view, which the page asks for in the background
+ *  after the view shows (what the file holds after 20 s when it never does). */
+async function recordedView(data, view) {
+  const file = join(data, 'settings.json');
+  const until = Date.now() + 20000;
+  for (;;) {
+    let settings = null;
+    try { settings = JSON.parse(readFileSync(file, 'utf8')); } catch { /* not there, or being written */ }
+    if (settings?.last_view === view || Date.now() > until) return settings ?? {};
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 test('the app theme, dark mode and the last view come from the settings; a view change is recorded', { skip: cannotRun() }, async () => {
   const work = workFolder('theme');
   writeFileSync(join(work, 'data', 'settings.json'), JSON.stringify({ theme: { app: 'steel', mode: 'dark', print: 'brass' }, last_view: 'design' }));
@@ -63,6 +76,9 @@ test('the app theme, dark mode and the last view come from the settings; a view 
     await page.click('input[name="app-theme"][value="pine"]');
     await page.click('input[name="app-mode"][value="light"]');
     await app.dialogButton('Save');
+    // The dialog closes once the save is written; until then the page is veiled against clicks
+    // (the colours show before that, as the dialog previews them).
+    await page.waitForFunction(() => !document.querySelector('.dialog'));
     await page.waitForFunction(() => document.documentElement.dataset.mode === 'light');
     assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--accent').trim()), '#2F6B4F');
 
@@ -70,8 +86,7 @@ test('the app theme, dark mode and the last view come from the settings; a view 
     await page.waitForFunction(() => {
       return document.querySelector('#view')?.classList.contains('view-pinning');
     });
-    await new Promise((r) => setTimeout(r, 500));
-    const settings = JSON.parse(readFileSync(join(app.data, 'settings.json'), 'utf8'));
+    const settings = await recordedView(app.data, 'pinning');
     assert.equal(settings.last_view, 'pinning');
     assert.deepEqual(settings.theme, { app: 'pine', mode: 'light', print: 'brass' });
   } finally {
