@@ -112,6 +112,25 @@ export async function pressCtrl(page, key) {
   await page.keyboard.up('Control');
 }
 
+// What each view shows once the parts it asks the back end for have come (a view shows at once and
+// fills in as answers arrive): the project list, the design with its interchange line, the selected
+// key's blade, the cylinders, the chart, the audit, the order preview, the keyway file and blade.
+const VIEW_FILLED = {
+  projects: () => !!document.querySelector('.projects-table tbody tr, .projects .empty'),
+  design: () => !!document.querySelector('.header')?.dataset.keys
+    && !!document.querySelector('#interchange[data-interchange], #interchange.bad-text, #design-error'),
+  schedule: () => !!document.querySelector('#blade svg, .key-details .blade-box.bad-text')
+    || /no blade to draw/.test(document.querySelector('.key-details')?.textContent || ''),
+  pinning: () => !!document.querySelector('#pinning-count') && !!document.querySelector('.cyl, .cyl-list .empty'),
+  lockchart: () => !!document.querySelector('#chart-count') && !!document.querySelector('.chart-scroll .row-head'),
+  audit: () => document.querySelector('.audit-summary')?.getAttribute('aria-busy') === 'false'
+    && !!document.querySelector('#audit-interchange, #audit-error'),
+  order: () => !!document.querySelector('.order-preview[data-preview="current"]'),
+  keyways: () => !!document.querySelector('#keyways-file')?.textContent
+    && !!document.querySelector('#keyways-blade svg, .kw-preview .bad-text, .kw-preview > p.muted:not(.small)'),
+  decoder: () => !!document.querySelector('#decoder-cut-1'),
+};
+
 /**
  * Starts tolvik. `options.work`: a folder from workFolder() (made fresh when absent), whose data/
  * may already hold projects or settings; `options.env`: more environment.
@@ -212,6 +231,15 @@ export async function startTolvik(name, options = {}) {
     dialogLog() {
       const f = `${dialogs}.log`;
       return existsSync(f) ? readFileSync(f, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l)) : [];
+    },
+    /** Shows a view from the sidebar and waits until it is filled in from the back end's answers
+     *  (for a project whose keys can be worked out). */
+    async showView(view) {
+      await page.click(`#nav-${view}`);
+      await page.waitForFunction((v) => document.querySelector('#view')?.classList.contains(`view-${v}`), {}, view);
+      const filled = VIEW_FILLED[view];
+      if (!filled) throw new Error(`the harness does not know when the ${view} view is filled in`);
+      await page.waitForFunction(filled, { timeout: 30000 });
     },
     /** Sends a menu command as the window's menu bar does. */
     menu: (cmd) => page.evaluate((c) => window.App.menu(c), cmd),

@@ -79,9 +79,8 @@ test('markup and script in a project and the keyway table show as text everywher
     assert.deepEqual(await injected(), { pwned: null, elements: 0 });
     await app.shot('hostile-design');
     for (const view of ['projects', 'schedule', 'pinning', 'order', 'keyways', 'decoder']) {
-      await page.click(`#nav-${view}`);
-      await page.waitForFunction((v) => document.querySelector('#view')?.classList.contains(`view-${v}`), {}, view);
-      await new Promise((r) => setTimeout(r, 300));
+      // Filled in first: the texts that come with the back end's answers are checked too.
+      await app.showView(view);
       assert.deepEqual(await injected(), { pwned: null, elements: 0 }, `the ${view} view`);
     }
     await page.click('#nav-projects');

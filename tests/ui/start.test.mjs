@@ -27,9 +27,7 @@ test('a fresh data folder opens the sample in the frame', { skip: cannotRun() },
     for (const v of ['projects', 'design', 'schedule', 'pinning', 'order', 'keyways', 'decoder']) assert.ok(views.includes(v), v);
     assert.deepEqual(views.slice(0, 2), ['projects', 'design']);
     for (const view of views.slice(1)) {
-      await page.click(`#nav-${view}`);
-      await page.waitForFunction((v) => document.querySelector('#view')?.classList.contains(`view-${v}`), {}, view);
-      await new Promise((r) => setTimeout(r, 400));
+      await app.showView(view); // filled in: axe-core and the picture see the view as it settles
       assert.deepEqual(await app.checkAccessibility(), [], `the ${view} view`);
       await app.shot(view);
     }
