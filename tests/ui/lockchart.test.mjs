@@ -29,6 +29,28 @@ function inSight(page) {
   }));
 }
 
+/** Scrolls the chart and waits until the cells drawn cover what is in sight: the chart draws the
+ *  cells of the new place a frame after the scroll, so reading at once finds the old ones. */
+async function scrollChart(page, top, left) {
+  await page.$eval('.chart-scroll', (el, y, x) => { el.scrollTop = y; el.scrollLeft = x; }, top, left);
+  await page.waitForFunction(() => {
+    const el = document.querySelector('.chart-scroll');
+    const box = (s) => el.querySelector(s).getBoundingClientRect();
+    const sight = el.getBoundingClientRect();
+    const rows = [...el.querySelectorAll('.row-head')].map((r) => r.getBoundingClientRect());
+    const cols = [...el.querySelectorAll('.col-head')].map((c) => c.getBoundingClientRect());
+    if (!rows.length || !cols.length) return false;
+    // In sight: below the column heads and right of the row heads, within the box and the chart.
+    const body = box('.chart-body');
+    const top = box('.chart-head').bottom;
+    const bottom = Math.min(sight.bottom, body.bottom);
+    const left = box('.chart-rowheads').right;
+    const right = Math.min(sight.right, body.right);
+    return Math.min(...rows.map((r) => r.top)) <= top + 1 && Math.max(...rows.map((r) => r.bottom)) >= bottom - 1
+      && Math.min(...cols.map((c) => c.left)) <= left + 1 && Math.max(...cols.map((c) => c.right)) >= right - 1;
+  });
+}
+
 test('lock chart: marks agree with the schedule; filter; print layout', { skip: cannotRun() }, async (t) => {
   const work = workFolder('lockchart');
   writeProjects(`${work}/data`, sampleProject());
@@ -44,8 +66,7 @@ test('lock chart: marks agree with the schedule; filter; print layout', { skip: 
       const seenKeys = new Set();
       const seenLocks = new Set();
       for (const [top, left] of [[0, 0], [1e6, 0], [0, 1e6], [1e6, 1e6]]) {
-        await page.$eval('.chart-scroll', (el, y, x) => { el.scrollTop = y; el.scrollLeft = x; }, top, left);
-        await new Promise((r) => setTimeout(r, 150));
+        await scrollChart(page, top, left);
         const v = await inSight(page);
         const marks = new Set(v.marks);
         for (const k of v.keys) {
@@ -59,8 +80,7 @@ test('lock chart: marks agree with the schedule; filter; print layout', { skip: 
       assert.equal(seenKeys.size, 41, 'scrolling reaches every key');
       assert.equal(seenLocks.size, 40, 'scrolling reaches every lock');
       assert.deepEqual(await app.checkAccessibility('#view'), []);
-      await page.$eval('.chart-scroll', (el) => { el.scrollTop = 0; el.scrollLeft = 0; });
-      await new Promise((r) => setTimeout(r, 150));
+      await scrollChart(page, 0, 0);
       await app.shot('lockchart');
     });
 
