@@ -2,7 +2,7 @@
 // lookup. The audit of a large system takes a while, so it runs when the view is shown (after a
 // short pause, and only when the shown answer is not for the project as it stands) or on request;
 // editing elsewhere never starts one.
-import { useEffect, useMemo, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useStore } from '../../components/use_store';
 import { VirtualTable } from '../../components/virtual_table';
 import { projectStore, current } from '../../state/project';
@@ -90,11 +90,16 @@ export function AuditView() {
   const { design } = useStore(designStore);
   useStore(appStore);
 
+  const asked = useRef(false);
   useEffect(() => {
     // The design as the view was opened on: an edit or undo made in the pause is not audited
     // unasked, and the view then says that the design changed since its audit.
     const shown = current();
-    const timer = setTimeout(() => { if (shown && current()?.file === shown.file) void requestAudit(shown); }, SHOW_PAUSE_MS);
+    // Once the user has asked for an audit here, theirs is the one wanted: the view's own would
+    // replace it with the design as opened.
+    const timer = setTimeout(() => {
+      if (!asked.current && shown && current()?.file === shown.file) void requestAudit(shown);
+    }, SHOW_PAUSE_MS);
     return () => clearTimeout(timer);
   }, []);
 
@@ -105,6 +110,7 @@ export function AuditView() {
   const error = foreign ? null : st.error;
   const stale = (result || error) && !sameBasis(st.of, basisOf(project));
   const running = !!st.asking;
+  const runAgain = () => { asked.current = true; void requestAudit(project, true); };
 
   return (
     <div class="audit">
@@ -114,14 +120,14 @@ export function AuditView() {
           <span class="spacer" />
           {(result || error) && !running && <span class="muted small" id="audit-when">Audit of the design as it stood at {st.at}</span>}
           {running && <span class="muted small" aria-live="polite">auditing…</span>}
-          <button type="button" id="audit-run" onClick={() => { void requestAudit(project, true); }} disabled={running}>
+          <button type="button" id="audit-run" onClick={runAgain} disabled={running}>
             {result || error ? 'Run the audit again' : 'Run the audit'}
           </button>
         </div>
         {stale && (
           <p id="audit-stale" class="stale" role="status">
             The design changed since this audit — run again.
-            <button type="button" class="plain link" onClick={() => { void requestAudit(project, true); }}>Run again</button>
+            <button type="button" class="plain link" onClick={runAgain}>Run again</button>
           </p>
         )}
         {error && <AuditError error={error} />}
