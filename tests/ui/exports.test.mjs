@@ -41,13 +41,9 @@ const KINDS = [
 // closing quietly, still writing) fails with what it shows and which dialogs the window opened.
 async function writtenPath(app, kind) {
   const { page } = app;
-  const ended = () => page.waitForFunction(() => document.querySelector('#export-path')
-    || document.querySelector('#export-error') || !document.querySelector('.dialog'), { timeout: 20000 });
-  try {
-    await ended();
-  } catch {
-    // Reported below with the dialog's state.
-  }
+  await page.waitForFunction(() => document.querySelector('#export-path')
+    || document.querySelector('#export-error') || !document.querySelector('.dialog'), { timeout: 20000 })
+    .catch(() => {}); // a dialog still writing is reported below with what it shows
   const path = await page.$eval('#export-path', (el) => el.textContent).catch(() => null);
   if (path) return path;
   const shown = await page.$eval('.dialog', (el) => el.textContent).catch(() => '(no dialog)');

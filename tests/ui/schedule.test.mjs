@@ -34,10 +34,11 @@ async function selectKey(page, id) {
   assert.fail(`row ${id} could not be brought into sight`);
 }
 
-/** The cell editor is closed and the table has the keyboard again. The table takes the focus back
- *  a frame after an edit ends; an arrow key pressed before that goes nowhere. */
-const backInTable = (page) => page.waitForFunction(() => !document.querySelector('.cell-edit')
-  && !!document.activeElement?.matches('.schedule-grid .vtable-body'));
+/** The cell editor is closed and the table has the keyboard again (or, with `orRefused`, the editor
+ *  says why it refused the text). The table takes the focus back a frame after an edit ends; an
+ *  arrow key pressed before that goes nowhere. */
+const backInTable = (page, orRefused = false) => page.waitForFunction((refused) => (refused && !!document.querySelector('.edit-problem'))
+  || (!document.querySelector('.cell-edit') && !!document.activeElement?.matches('.schedule-grid .vtable-body')), {}, orRefused);
 
 /** Types into the cell editor that Enter opens, then commits with Enter: the table has the keyboard
  *  again, or the editor stays open and says why it refused the text. */
@@ -47,8 +48,7 @@ async function editCell(page, text) {
   await page.$eval('.cell-edit', (el) => el.select());
   if (text === '') await page.keyboard.press('Backspace'); else await page.keyboard.type(text);
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.querySelector('.edit-problem')
-    || (!document.querySelector('.cell-edit') && !!document.activeElement?.matches('.schedule-grid .vtable-body')));
+  await backInTable(page, true);
 }
 
 test('schedule: labels, undo, filter, blade, MACS breaks', { skip: cannotRun() }, async (t) => {
