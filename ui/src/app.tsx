@@ -5,7 +5,7 @@ import { render } from 'preact';
 import './styles/base.css';
 import './styles/frame.css';
 import { api, isCancelled, isError } from './api/api';
-import { appStore } from './state/app';
+import { appStore, stepOf } from './state/app';
 import { openDocument, projectStore } from './state/project';
 import { followProject } from './state/design';
 import { say, sayError } from './state/messages';
@@ -61,7 +61,7 @@ async function start(): Promise<void> {
     appStore.set({ settings, view });
   }
   if (isError(keyways)) sayError('Reading the keyway table', keyways);
-  else if (!isCancelled(keyways)) appStore.set({ keyways: keyways.keyways });
+  else if (!isCancelled(keyways)) appStore.set({ keyways: keyways.keyways, step: stepOf(keyways) });
   if (isError(last)) sayError('Opening the last project', last);
   else if (!isCancelled(last)) openDocument(last.project);
   void refreshList();

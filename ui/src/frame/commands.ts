@@ -1,7 +1,7 @@
 // What the menu bar's commands, the toolbars and the keyboard do. Each command is one async
 // function; every outcome ends in the message area.
 import { api, isCancelled, isError, type Project } from '../api/api';
-import { appStore } from '../state/app';
+import { appStore, stepOf } from '../state/app';
 import { projectStore, openDocument, markSaved, markUnsaved, current, undo, redo, savedDocument } from '../state/project';
 import { say, sayError } from '../state/messages';
 import { refreshList } from '../state/projects_list';
@@ -101,7 +101,7 @@ export async function backup(): Promise<void> {
 export async function reloadKeyways(): Promise<void> {
   const result = await api.keyways();
   if (isError(result)) { sayError('Reading the keyway table', result); return; }
-  if (!isCancelled(result)) appStore.set({ keyways: result.keyways });
+  if (!isCancelled(result)) appStore.set({ keyways: result.keyways, step: stepOf(result) });
 }
 
 /** Restores projects and the keyway table from a backup; offers to reload the open project when

@@ -30,6 +30,31 @@ export function optsOf(c: ChamberSetting | undefined): number[] {
   return (c?.opts ?? []).filter((o) => o !== null && o !== '').map((o) => whole(o, 0));
 }
 
+/** The fewest depths two cuts of one chamber must differ by when the keyway table says nothing. */
+export const DEFAULT_STEP = 2;
+
+/** What a depth of a progressed chamber is weighed against: the chamber's top master cut, the
+ *  depths it already takes, the keyway's depth range and the fewest depths two cuts must differ by. */
+export interface DepthContext { tmkCut: number; taken: number[]; dmin: number; dmax: number; step: number }
+
+function stepsWord(n: number): string { return n === 1 ? 'one step' : `${n} steps`; }
+
+/** The rules `depth` breaks, in words ("within one step of the top master cut 3"); empty when it is
+ *  legal. A progressed chamber passes its setup check only with none of its depths breaking one.
+ *  They come in the order the check weighs them (its message names the first): too close to the
+ *  top master cut, too close to another depth taken, outside the keyway's range. The design's
+ *  legal options of a chamber are one set a walk found, not every legal depth, so they cannot
+ *  tell this. */
+export function depthFaults(depth: number, c: DepthContext): string[] {
+  const within = `within ${stepsWord(c.step - 1)} of`;
+  const faults: string[] = [];
+  if (Math.abs(depth - c.tmkCut) < c.step) faults.push(`${within} the top master cut ${c.tmkCut}`);
+  const near = c.taken.filter((t) => t !== depth && Math.abs(depth - t) < c.step);
+  if (near.length > 0) faults.push(`${within} ${near.length === 1 ? 'depth' : 'depths'} ${near.join(' and ')}, already taken`);
+  if (depth < c.dmin || depth > c.dmax) faults.push(`outside the depth range ${c.dmin} to ${c.dmax}`);
+  return faults;
+}
+
 /** A top master that suits a keyway: varied cuts a step or two from the bottom, inside its range. */
 export function defaultTmk(pins: number, dmin: number, dmax: number): number[] {
   const pattern = [2, 4, 1, 3, 0];

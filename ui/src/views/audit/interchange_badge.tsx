@@ -1,13 +1,15 @@
 // The design view's interchange line: after each rebuild of a system under 5,000 keys it audits
 // the project (after a pause, so a burst of edits makes one audit; the newest answer wins) and
-// says whether any key turns a lock it was not meant to, with a way to the Audit view.
+// says whether any key turns a lock it was not meant to and whether any key can be filed down into
+// a key above it (how many, and the worst), with a way to the Audit view when either is so.
+import type { ComponentChildren } from 'preact';
 import { useEffect } from 'preact/hooks';
 import { useStore } from '../../components/use_store';
 import { designStore } from '../../state/design';
 import { projectStore, current } from '../../state/project';
 import { showView } from '../../frame/commands';
 import { auditStore, basisOf, requestAudit, sameBasis } from './audit_state';
-import { faultyKeys, plural } from './words';
+import { FILED_DOWN, faultyKeys, listed, plural, worstCutDown } from './words';
 import './audit.css';
 
 /** Systems this large are audited only in the Audit view, on request. */
@@ -30,21 +32,40 @@ export function InterchangeBadge() {
 
   if (!small || !project) return null;
   const fresh = sameBasis(st.of, basisOf(project));
-  const link = (
-    <button type="button" class="plain link" id="interchange-audit" onClick={() => showView('audit')}>see the audit</button>
-  );
   if (!fresh) return <p id="interchange" class="interchange muted small" aria-live="polite">Interchange: checking…</p>;
   if (st.error) return <p id="interchange" class="interchange bad-text small">Interchange: not checked. {st.error}</p>;
   const result = st.result;
-  if (!result) return null;
-  if (result.interchange === 0) {
-    return <p id="interchange" class="interchange ok-text" data-interchange="0"><span aria-hidden="true">✓ </span>Interchange: none</p>;
-  }
+  if (!result || !design) return null;
   const keys = faultyKeys(result.locks).length;
+  const cutDown = result.cut_down;
+  const worst = worstCutDown(cutDown, design.nodes);
+  const sound = result.interchange === 0 && cutDown.length === 0;
   return (
-    <p id="interchange" class="interchange bad-text" data-interchange={String(result.interchange)}>
-      Interchange: {plural(keys, 'key')} {keys === 1 ? 'turns' : 'turn'} locks {keys === 1 ? 'it was' : 'they were'} not
-      meant to ({result.interchange.toLocaleString('en-US')} in all) — {link}
+    <div id="interchange" class={`interchange ${sound ? 'sound' : 'unsound'}`}
+      data-interchange={String(result.interchange)} data-cut-down={String(cutDown.length)}>
+      <Line ok={result.interchange === 0} sound={sound}>
+        Interchange: {result.interchange === 0 ? 'none' : <>
+          {plural(keys, 'key')} {keys === 1 ? 'turns' : 'turn'} locks {keys === 1 ? 'it was' : 'they were'} not meant
+          to ({result.interchange.toLocaleString('en-US')} in all)</>}
+      </Line>
+      <Line ok={cutDown.length === 0} sound={sound}>
+        Cut-down risks: {worst === null ? 'none' : <>
+          {plural(cutDown.length, 'key')} {FILED_DOWN}; the worst: {worst.key} can become {listed(worst.to, worst.to.length, 1)}</>}
+      </Line>
+      {!sound && (
+        <button type="button" class="plain link" id="interchange-audit" onClick={() => showView('audit')}>See the audit</button>
+      )}
+    </div>
+  );
+}
+
+/** One finding of the line: a fault in red with "!", "none" in plain ink unless the whole line is
+ *  sound (green, with ✓): a system with any fault is never drawn as sound. */
+function Line({ ok, sound, children }: { ok: boolean; sound: boolean; children: ComponentChildren }) {
+  const mark = sound ? '✓' : ok ? '' : '!';
+  return (
+    <p class={sound ? 'ok-text' : ok ? '' : 'bad-text'}>
+      {mark && <span class="mark" aria-hidden="true">{mark} </span>}{children}
     </p>
   );
 }

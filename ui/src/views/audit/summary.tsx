@@ -1,7 +1,7 @@
 // The audit's summary: four findings, each "none" in plain words or what is wrong and where.
 import type { ComponentChildren } from 'preact';
 import type { AuditResult, Project } from '../../api/api';
-import { faultyKeys, listed, plural } from './words';
+import { FILED_DOWN, faultyKeys, listed, plural } from './words';
 
 const SHOWN = 20; // findings listed by name; the rest are counted
 
@@ -73,7 +73,7 @@ function CutDown({ result }: { result: AuditResult }) {
   }
   return (
     <Finding id="audit-cutdown" title="Cut-down risks" ok={false}>
-      <p><strong class="count">{plural(list.length, 'key')}</strong> can be filed down into a key of a higher level: no cut
+      <p><strong class="count">{plural(list.length, 'key')}</strong> {FILED_DOWN}: no cut
         of {list.length === 1 ? 'it' : 'theirs'} is deeper than that key's.</p>
       <ul class="pairs">
         {list.slice(0, SHOWN).map((c) => <li key={c.key}><strong>{c.key}</strong> can become {listed(c.to, c.to.length, 8)}</li>)}

@@ -1,6 +1,6 @@
 // The audit in words a locksmith reads at a glance, and the lost-key list as plain text. Pure
 // functions of the back end's answers: no DOM here.
-import type { AuditLock, DesignResult, OpensResult, Project } from '../../api/api';
+import type { AuditLock, AuditResult, DesignResult, KeyNode, OpensResult, Project } from '../../api/api';
 import { lockKey } from '../../state/key_rows';
 import { labelOf } from '../../state/labels';
 import { textOf } from '../../state/system';
@@ -39,6 +39,42 @@ function pairsOf(locks: AuditLock[]): Array<{ key: string; locks: string[] }> {
     }
   }
   return [...byKey].map(([key, labels]) => ({ key, locks: labels }));
+}
+
+type CutDown = AuditResult['cut_down'][number];
+
+/** What a cut-down risk is, after the keys it counts: no cut of theirs is deeper than that key's. */
+export const FILED_DOWN = 'can be filed down into a key of a higher level';
+
+const levelsOf = new WeakMap<KeyNode[], Map<string, number>>();
+
+/** Key id -> its level (1 is the top master), once per design. */
+function keyLevels(nodes: KeyNode[]): Map<string, number> {
+  let levels = levelsOf.get(nodes);
+  if (!levels) {
+    levels = new Map(nodes.map((k) => [k.id, k.level]));
+    levelsOf.set(nodes, levels);
+  }
+  return levels;
+}
+
+/** The worst cut-down risk: the key that files down into the highest key (the top master before
+ *  any master), with that key first among those it can become. Of risks that reach the same
+ *  level, the first the audit lists. Null when there is none. */
+export function worstCutDown(list: CutDown[], nodes: KeyNode[]): CutDown | null {
+  const levels = keyLevels(nodes);
+  const levelOf = (id: string) => levels.get(id) ?? Infinity;
+  let worst: CutDown | null = null;
+  let worstLevel = Infinity;
+  for (const risk of list) {
+    const top = risk.to.reduce((best, id) => (levelOf(id) < levelOf(best) ? id : best), risk.to[0]);
+    if (top === undefined) continue;
+    if (worst === null || levelOf(top) < worstLevel) {
+      worst = { key: risk.key, to: [top, ...risk.to.filter((id) => id !== top)] };
+      worstLevel = levelOf(top);
+    }
+  }
+  return worst;
 }
 
 /** Lock label -> the door its key's label names (room: the change key, entry: the group master).

@@ -1,7 +1,11 @@
 // The chamber table: per chamber its top master cut, its role (constant or a level) and its option
-// depths as toggles, with the setup check of the chamber beside it.
+// depths as toggles, with the setup check of the chamber beside it. A toggle is marked by the rules
+// its depth breaks with the chamber as it stands (its cut and the depths taken), so it says what
+// the setup check would say with that depth taken.
 import type { DesignResult, Project } from '../../api/api';
-import { keywayNumbers, levelsOf, optsOf, roleOf, setChamber, setTmkCut, toggleOption, type KeywayNumbers } from '../../state/system';
+import {
+  depthFaults, keywayNumbers, levelsOf, optsOf, roleOf, setChamber, setTmkCut, toggleOption, whole, type KeywayNumbers,
+} from '../../state/system';
 import { change, valueOf } from './edit';
 
 function range(from: number, to: number): number[] {
@@ -10,20 +14,22 @@ function range(from: number, to: number): number[] {
   return out;
 }
 
-function OptionToggles({ project, index, n, legal }: { project: Project; index: number; n: KeywayNumbers; legal: number[] | null }) {
+function OptionToggles({ project, index, n, step }: { project: Project; index: number; n: KeywayNumbers; step: number }) {
   const chosen = optsOf(project.system.chambers[index]);
   const depths = range(n.dmin, n.dmax);
   for (const c of chosen) if (!depths.includes(c)) depths.push(c);
+  const context = { tmkCut: whole(project.system.tmk[index], n.dmin), taken: chosen, dmin: n.dmin, dmax: n.dmax, step };
   return (
     <div class="toggles" role="group" aria-label={`Depths of chamber ${index + 1}`}>
       {depths.map((d) => {
         const at = chosen.indexOf(d);
-        const isLegal = legal ? legal.includes(d) : true;
-        const cls = ['toggle', at >= 0 ? 'on' : '', isLegal ? 'legal' : 'illegal'].join(' ');
+        const faults = depthFaults(d, context);
+        const fault = faults.length > 0 ? faults.join(', and ') : null;
+        const cls = ['toggle', at >= 0 ? 'on' : '', fault ? 'illegal' : 'legal'].join(' ');
         return (
           <button type="button" key={d} class={cls} aria-pressed={at >= 0}
-            aria-label={`Depth ${d}${isLegal ? '' : ', not a legal depth here'}${at >= 0 ? `, taken ${ordinal(at + 1)}` : ''}`}
-            title={isLegal ? `Depth ${d}` : `Depth ${d} is too close to the top master cut`}
+            aria-label={`Depth ${d}${fault ? `, not legal here: ${fault}` : ''}${at >= 0 ? `, taken ${ordinal(at + 1)}` : ''}`}
+            title={fault ? `Depth ${d} is ${fault}` : `Depth ${d}`}
             onClick={() => change(`Chamber ${index + 1}: ${at >= 0 ? 'drop' : 'add'} depth ${d}`, (p) => toggleOption(p, index, d))}>
             {d}{at >= 0 && chosen.length > 1 && <sup>{at + 1}</sup>}
           </button>
@@ -35,7 +41,9 @@ function OptionToggles({ project, index, n, legal }: { project: Project; index: 
 
 function ordinal(n: number): string { return n === 1 ? 'first' : n === 2 ? 'second' : n === 3 ? 'third' : `number ${n}`; }
 
-export function ChamberTable({ project, design, keyways }: { project: Project; design: DesignResult | null; keyways: Parameters<typeof keywayNumbers>[1] }) {
+export function ChamberTable({ project, design, keyways, step }: {
+  project: Project; design: DesignResult | null; keyways: Parameters<typeof keywayNumbers>[1]; step: number;
+}) {
   const system = project.system;
   const n = keywayNumbers(system, keyways);
   const levels = levelsOf(system);
@@ -74,7 +82,7 @@ export function ChamberTable({ project, design, keyways }: { project: Project; d
               <td>
                 {role === 1
                   ? <span class="muted">same as the top master</span>
-                  : <OptionToggles project={project} index={i} n={n} legal={design?.options[i] ?? null} />}
+                  : <OptionToggles project={project} index={i} n={n} step={step} />}
               </td>
               <td class={row ? (row.ok ? 'setup-check ok-text' : 'setup-check bad-text') : 'setup-check muted'}>{row ? row.msg : '…'}</td>
             </tr>

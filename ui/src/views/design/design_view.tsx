@@ -9,7 +9,9 @@ import {
 } from '../../state/system';
 import type { DesignResult, KeywayTable, Project } from '../../api/api';
 import { setLocked } from '../../frame/commands';
+import { maxWafersOf, tallStackWarning } from '../../state/wafers';
 import { ChamberTable } from './chambers';
+import { MaxWafersField } from './wafers_field';
 import { Hierarchy } from './hierarchy';
 import { planForMe } from './plan';
 import { change, valueOf } from './edit';
@@ -170,10 +172,22 @@ function Summary({ design }: { design: DesignResult }) {
   );
 }
 
+/** The build's warnings, then the stacks taller than the project allows. */
+function Warnings({ design, project }: { design: DesignResult; project: Project }) {
+  const tall = tallStackWarning(design, maxWafersOf(project));
+  if (design.warnings.length === 0 && !tall) return null;
+  return (
+    <ul class="warnings" aria-label="Warnings">
+      {design.warnings.map((w, i) => <li key={i}>{w}</li>)}
+      {tall && <li id="tall-stacks">{tall}</li>}
+    </ul>
+  );
+}
+
 export function DesignView() {
   const { project } = useStore(projectStore);
   const { design, error, building } = useStore(designStore);
-  const { keyways } = useStore(appStore);
+  const { keyways, step } = useStore(appStore);
   if (!project) return null;
   const locked = !!project.locked;
   return (
@@ -195,10 +209,9 @@ export function DesignView() {
               <span class="spacer" />
               <button type="button" id="plan-for-me" onClick={() => { void planForMe(design?.counts ?? null); }}>Plan it for me…</button>
             </div>
-            <ChamberTable project={project} design={design} keyways={keyways} />
-            {design && design.warnings.length > 0 && (
-              <ul class="warnings" aria-label="Warnings">{design.warnings.map((w, i) => <li key={i}>{w}</li>)}</ul>
-            )}
+            <ChamberTable project={project} design={design} keyways={keyways} step={step} />
+            <MaxWafersField project={project} />
+            {design && <Warnings design={design} project={project} />}
           </section>
           <CodingCard project={project} design={design} />
         </fieldset>
