@@ -42,7 +42,7 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
     await page.waitForFunction(() => document.querySelector('.header')?.dataset.keys === '41');
     // The design view's line for the sample.
     await page.click('#nav-design');
-    await app.waitText('#interchange', /^✓ Interchange: none$/);
+    await app.waitText('#interchange', /^✓ Interchange: none✓ Cut-down risks: none$/);
 
     // The design view's line has audited this very design: the view shows that answer at once.
     await showAudit(app);
@@ -159,8 +159,11 @@ test('a variant whose change keys turn their neighbours\' locks; a change since 
     await page.waitForFunction(() => document.querySelector('.header')?.dataset.keys === '41');
     await page.click('#nav-design');
     await page.waitForSelector('#interchange[data-interchange="24"]');
-    assert.equal((await app.text('#interchange')).replace(/\s+/g, ' '),
-      'Interchange: 8 keys turn locks they were not meant to (24 in all) — see the audit');
+    assert.deepEqual(await page.$eval('#interchange', (el) => [...el.children].map((c) => c.textContent.replace(/\s+/g, ' '))), [
+      '! Interchange: 8 keys turn locks they were not meant to (24 in all)',
+      '! Cut-down risks: 7 keys can be filed down into a key of a higher level; the worst: CK 1 can become M2-2 and 6 more',
+      'See the audit',
+    ]);
     await app.shot('audit-design-line');
     await page.click('#interchange-audit');
     await page.waitForSelector('#audit-interchange');

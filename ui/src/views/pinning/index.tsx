@@ -12,6 +12,7 @@ import { keyFilter } from '../../state/key_filter';
 import { keyMatcher, lockKey } from '../../state/key_rows';
 import { labelOf } from '../../state/labels';
 import { textOf } from '../../state/system';
+import { maxWafersOf, tallStackWarning } from '../../state/wafers';
 import type { DesignResult, PinKit, Project } from '../../api/api';
 import { FilterBox } from '../schedule/filter_box';
 import { CylinderBlock, blockHeight } from './cylinder_block';
@@ -145,6 +146,8 @@ function PinningView() {
   const d = design;
   const doorLabel = (room: number) => textOf(labelOf(project, d.nodes[lockKey(d, { door: false, index: room })].id).door);
   const total = d.doors.length + d.pinning.length;
+  const most = maxWafersOf(project);
+  const tall = tallStackWarning(d, most);
   const shown = locks.doors.length + locks.rooms.length;
 
   return (
@@ -164,6 +167,8 @@ function PinningView() {
       )}
       <p class="muted note">Bottom row is the bottom pin (it rests on the key). Each row above it is a master pin, smallest shear line
         first. Blank means no wafer in that chamber.</p>
+      {tall && <p class="note tall-note" id="pinning-tall"><span class="tall-key" aria-hidden="true">!</span>{tall} Such chambers are
+        marked with "!".</p>}
       <div class="cyl-list" ref={scroller} tabIndex={0} role="region" aria-label="Cylinders">
         {items.length === 0 && <p class="muted empty">{filter ? `No cylinder matches "${filter}".` : 'This system has no cylinders.'}</p>}
         <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>
@@ -177,8 +182,8 @@ function PinningView() {
             for (let k = it.from; k < it.to; k += 1) {
               const idx = list[k];
               blocks.push(it.door
-                ? <CylinderBlock key={`d${idx}`} cyl={d.doors[idx]} />
-                : <CylinderBlock key={`r${idx}`} cyl={d.pinning[idx]} door={doorLabel(idx)} />);
+                ? <CylinderBlock key={`d${idx}`} cyl={d.doors[idx]} most={most} />
+                : <CylinderBlock key={`r${idx}`} cyl={d.pinning[idx]} door={doorLabel(idx)} most={most} />);
             }
             return <div key={vi.key} class="cyl-row" style={{ ...style, gridTemplateColumns: `repeat(${perRow}, 1fr)` }}>{blocks}</div>;
           })}
