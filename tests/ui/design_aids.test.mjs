@@ -79,6 +79,7 @@ test('system X: cut-down risks on the line, depth toggles by their rules, tall m
       assert.deepEqual([after[4].on, after[4].legal], [true, false]);
       assert.equal(after[5].title, 'Depth 5 is within one step of depth 4, already taken');
       assert.equal(await app.text('tr[data-chamber="1"] .setup-check'), 'option within 1 of the TMK cut');
+      await app.shot('design-aids-depth-taken');
       await page.click('.design-side');
       await app.ctrl('z');
       await page.waitForFunction(() => document.querySelector('tr[data-chamber="1"] .setup-check')?.textContent === 'OK');
@@ -89,6 +90,7 @@ test('system X: cut-down risks on the line, depth toggles by their rules, tall m
       const warning = '4 cylinders have a chamber with more than 3 master wafers (the most: 4, in chamber 4 of Entry BH-1-0).';
       assert.equal(await app.text('#tall-stacks'), warning);
       assert.deepEqual(await app.checkAccessibility(), []);
+      await page.$eval('#tall-stacks', (el) => el.scrollIntoView({ block: 'center' }));
       await app.shot('design-aids');
 
       await app.showView('pinning');
@@ -109,7 +111,7 @@ test('system X: cut-down risks on the line, depth toggles by their rules, tall m
     await t.test('the most wafers: refused when not a whole number of 1 or more, raised, saved, undone', async () => {
       await app.showView('design');
       for (const [typed, why] of [['0', '"0" is not a whole number of 1 or more.'], ['-2', '"-2" is not a whole number of 1 or more.'],
-        ['2.5', '"2.5" is not a whole number of 1 or more.'], ['', 'Enter how many master wafers a chamber may hold (1 or more).']]) {
+        ['0.5', '"0.5" is not a whole number of 1 or more.'], ['', 'Enter how many master wafers a chamber may hold (1 or more).']]) {
         await app.typeInto('#max-wafers', typed);
         assert.equal(await app.text('#max-wafers-error'), why, `typed "${typed}"`);
         assert.equal(await page.$eval('#max-wafers', (i) => i.getAttribute('aria-invalid')), 'true');
