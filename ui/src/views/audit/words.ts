@@ -43,7 +43,7 @@ function pairsOf(locks: AuditLock[]): Array<{ key: string; locks: string[] }> {
 
 type CutDown = AuditResult['cut_down'][number];
 
-/** What a cut-down risk is, after the keys it counts: no cut of theirs is deeper than that key's. */
+/** A cut-down risk in words, after the count of keys: "13 keys can be filed down into ...". */
 export const FILED_DOWN = 'can be filed down into a key of a higher level';
 
 const levelsOf = new WeakMap<KeyNode[], Map<string, number>>();
