@@ -107,7 +107,8 @@ function wait(proposal: Proposal, field: Field | null = null): void {
   void (async () => {
     while (queue.length) {
       const next = queue[0];
-      const made = await settle(next);
+      let made = false;
+      try { made = await settle(next); } catch (e) { say(`Not changed: ${next.name}. ${String(e)}`, 'error'); }
       queue.shift();
       // A typed edit not made: its field shows what the project still holds.
       const held = next.field ? heldOnFocus.get(next.field) : undefined;

@@ -38,7 +38,7 @@ export function askLabelMoves(change: string, moves: LabelMove[], problem: strin
           {moved > 0 && dropped > 0 && ' and '}{dropped > 0 && `${dropped} ${dropped === 1 ? 'is' : 'are'} dropped`}.
           Each label stays with the key of the same bitting.</p>
         {problem && <p class="bad-text">The changed system cannot be worked out, so it has no keys. {problem}</p>}
-        <ul aria-label="Labelled keys that change">
+        <ul id="label-moves" aria-label="Labelled keys that change" tabIndex={0}>
           {moves.slice(0, SHOWN).map((m, i) => <MoveItem key={i} move={m} />)}
         </ul>
         {moves.length > SHOWN && <p class="muted">… and {moves.length - SHOWN} more.</p>}
