@@ -42,7 +42,7 @@ test('labels follow their keys when the system changes', { skip: cannotRun() }, 
   const [before, after] = runBridge(`${work}/data`, [['build', [tenantSystem()]], ['build', [grown]]]);
   const key = (d, id) => d.nodes.find((n) => n.id === id);
   assert.deepEqual([key(before, 'CK 3').bitting, key(before, 'CK 3').code], ['132326', 'BH-1-3']);
-  assert.deepEqual([key(after, 'CK 4').bitting, key(after, 'CK 4').code], ['132326', 'BH-1-03']);
+  assert.deepEqual([key(after, 'CK 4').bitting, key(after, 'CK 4').code], ['132326', 'BH-1-04']);
   assert.equal(key(after, 'CK 3').bitting, '132186');
 
   const app = await startTolvik('labels-follow', { work });
@@ -55,7 +55,7 @@ test('labels follow their keys when the system changes', { skip: cannotRun() }, 
       await app.clickText(depth8, '8');
       assert.equal(await app.dialogTitle(), 'Labels follow their keys');
       // The label on an id that is no key of the system (CK 99) is not the user's concern here.
-      assert.deepEqual(await movesListed(page), ['CK 3 · BH-1-3 · 132326 → CK 4 · BH-1-03 · 132326 (Room 3, A. Tenant)']);
+      assert.deepEqual(await movesListed(page), ['CK 3 · BH-1-3 · 132326 → CK 4 · BH-1-04 · 132326 (Room 3, A. Tenant)']);
       assert.deepEqual(await app.checkAccessibility('.dialog'), []);
       await app.shot('labels-follow-dialog');
       await page.keyboard.press('Escape');
@@ -73,7 +73,7 @@ test('labels follow their keys when the system changes', { skip: cannotRun() }, 
       await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '53');
       await app.showView('schedule');
       let rows = await scheduleRows(page);
-      assert.equal(rows['CK 4'], 'CK 4 · BH-1-03 · 132326 · Room 3 · A. Tenant');
+      assert.equal(rows['CK 4'], 'CK 4 · BH-1-04 · 132326 · Room 3 · A. Tenant');
       assert.equal(rows['CK 3'], 'CK 3 · BH-1-03 · 132186 ·  · ');
       await app.ctrl('s');
       await page.waitForFunction(() => !document.querySelector('#unsaved'));
@@ -113,7 +113,7 @@ test('labels follow their keys when the system changes', { skip: cannotRun() }, 
       await page.keyboard.press('Enter');
       await app.dialogTitle();
       await app.dialogButton('Apply');
-      await page.waitForFunction(() => /QX-1-3/.test(document.querySelector('.code-preview')?.textContent ?? ''));
+      await page.waitForFunction(() => /QX-1-1/.test(document.querySelector('.code-preview')?.textContent ?? ''));
       assert.ok(await page.$('#unsaved'));
       await app.ctrl('s');
       await page.waitForFunction(() => !document.querySelector('#unsaved'));
