@@ -122,6 +122,17 @@ test('labels follow their keys when the system changes', { skip: cannotRun() }, 
       assert.deepEqual(saved.labels, { 'CK 3': TENANT, 'CK 99': { door: 'Old room' } }, 'a restamped key keeps its id and label');
     });
 
+    await t.test('a labelled key whose bitting leaves the system is named, and its label dropped on Apply', async () => {
+      await page.click('tr[data-chamber="5"] .toggle[aria-label^="Depth 2,"]'); // CK 3 is cut 2 in chamber 5
+      await app.dialogTitle();
+      assert.deepEqual(await movesListed(page), ['CK 3 · QX-1-3 · 132326 no longer in the system: its label is dropped (Room 3, A. Tenant)']);
+      await app.dialogButton('Apply');
+      await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '21');
+      await app.ctrl('s');
+      await page.waitForFunction(() => !document.querySelector('#unsaved'));
+      assert.deepEqual(readProject(app.data, FILE).labels, { 'CK 99': { door: 'Old room' } });
+    });
+
     await t.test('the Keyways view opens on the open project\'s keyway', async () => {
       await app.showView('keyways');
       assert.equal(await page.$eval('.kw-list tr.current', (r) => r.dataset.id), 'SC4');
