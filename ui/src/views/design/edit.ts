@@ -133,7 +133,10 @@ async function settle(proposal: Proposal): Promise<boolean> {
       say(`Not changed: ${proposal.name}. The labels stay on their keys.`);
       return false;
     }
-    if (current() !== project || designStore.get().design !== design) continue; // changed meanwhile: check again
+    // The system, the labels or the design changed while the user was asked: check again. (A
+    // change elsewhere in the project, such as its name, is kept by rebase.)
+    const now = current();
+    if (!now || now.system !== project.system || labelMap(now) !== labels || designStore.get().design !== design) continue;
     // Without a move every label keeps its id: the stored map is left as it is.
     report(edit(proposal.name, (p) => (plan.moves.length ? { ...rebase(p, proposal), labels: plan.labels } : rebase(p, proposal))));
     return true;

@@ -9,6 +9,17 @@ const SHOWN = 200;
 
 function faceText(k: KeyFace): string { return [k.id, k.code, k.bitting].filter(Boolean).join(' · '); }
 
+function keys(n: number): string { return `${n} labelled key${n === 1 ? '' : 's'}`; }
+
+/** "“Change the levels” gives 2 labelled keys a new id or stamp and takes 1 out of the system." */
+function summary(change: string, moved: number, dropped: number): string {
+  const parts = [
+    moved > 0 ? `gives ${keys(moved)} a new id or stamp` : '',
+    dropped > 0 ? `takes ${moved > 0 ? dropped : keys(dropped)} out of the system` : '',
+  ].filter(Boolean);
+  return `“${change}” ${parts.join(' and ')}.`;
+}
+
 function MoveItem({ move }: { move: LabelMove }) {
   const says = [textOf(move.label.door), textOf(move.label.issued_to)].filter(Boolean).join(', ');
   return (
@@ -34,9 +45,8 @@ export function askLabelMoves(change: string, moves: LabelMove[], problem: strin
     choices: [{ label: 'Cancel', value: false }, { label: 'Apply', value: true, primary: true }],
     body: (
       <div class="label-moves">
-        <p>“{change}” changes keys that carry a label: {moved > 0 && `${moved} get${moved === 1 ? 's' : ''} a new id or stamp`}
-          {moved > 0 && dropped > 0 && ' and '}{dropped > 0 && `${dropped} ${dropped === 1 ? 'is' : 'are'} dropped`}.
-          Each label stays with the key of the same bitting.</p>
+        <p>{summary(change, moved, dropped)} Each label stays with the key of the same bitting
+          {dropped > 0 ? '; the label of a key that leaves the system is dropped.' : '.'}</p>
         {problem && <p class="bad-text">The changed system cannot be worked out, so it has no keys. {problem}</p>}
         <ul id="label-moves" aria-label="Labelled keys that change" tabIndex={0}>
           {moves.slice(0, SHOWN).map((m, i) => <MoveItem key={i} move={m} />)}
