@@ -98,20 +98,23 @@ test('labels follow their keys when the system changes', { skip: cannotRun() }, 
     await t.test('a typed building code is checked once, when the field is left', async () => {
       await app.showView('design');
       const building = '.coding input[type="text"]';
-      await page.click(building, { clickCount: 3 });
-      await page.keyboard.type('QX');
-      assert.equal(await page.$('.dialog'), null, 'no question while typing');
-      await page.keyboard.press('Tab');
-      assert.equal(await app.dialogTitle(), 'Labels follow their keys');
-      assert.deepEqual(await movesListed(page), ['CK 3 · BH-1-3 · 132326 → CK 3 · QX-1-3 · 132326 (Room 3, A. Tenant)']);
-      await app.dialogButton('Cancel');
-      await app.waitText('#message', /Not changed: Change the building code/);
-      assert.equal(await page.$eval(building, (i) => i.value), 'BH', 'the field shows what the project holds');
-
-      await page.click(building, { clickCount: 3 });
-      await page.keyboard.type('QX');
-      await page.keyboard.press('Enter');
-      await app.dialogTitle();
+      const typeQX = async (leave) => {
+        await page.click(building, { clickCount: 3 });
+        await page.keyboard.type('QX');
+        assert.equal(await page.$('.dialog'), null, 'no question while typing');
+        await page.keyboard.press(leave);
+        assert.equal(await app.dialogTitle(), 'Labels follow their keys');
+      };
+      // Left with Enter (the field keeps the focus) or Tab, then cancelled: the field shows BH again.
+      for (const leave of ['Enter', 'Tab']) {
+        await typeQX(leave);
+        assert.deepEqual(await movesListed(page), ['CK 3 · BH-1-3 · 132326 → CK 3 · QX-1-3 · 132326 (Room 3, A. Tenant)']);
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !document.querySelector('.dialog'));
+        await app.waitText('#message', /Not changed: Change the building code/);
+        assert.equal(await page.$eval(building, (i) => i.value), 'BH', `left with ${leave}: the field shows what the project holds`);
+      }
+      await typeQX('Tab');
       await app.dialogButton('Apply');
       await page.waitForFunction(() => /QX-1-1/.test(document.querySelector('.code-preview')?.textContent ?? ''));
       assert.ok(await page.$('#unsaved'));
