@@ -79,3 +79,15 @@ export function followProject(): void {
     if (wanted) rebuild(wanted, true);
   });
 }
+
+/** The design state once the design shown is that of the open project's system (at once when it is). */
+export function settledDesign(): Promise<DesignState> {
+  return new Promise((resolve) => {
+    if (!designStore.get().building) { resolve(designStore.get()); return; }
+    const stop = designStore.subscribe(() => {
+      if (designStore.get().building) return;
+      stop();
+      resolve(designStore.get());
+    });
+  });
+}

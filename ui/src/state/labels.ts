@@ -14,11 +14,15 @@ export const LABEL_FIELDS: Array<{ field: LabelField; title: string }> = [
   { field: 'qty', title: 'Qty' },
 ];
 
+/** The labels of a project by key id (empty when it has none, or the file holds something odd). */
+export function labelMap(p: Project | null): Record<string, Label> {
+  const labels = p ? p.labels : undefined;
+  return labels && typeof labels === 'object' && !Array.isArray(labels) ? labels : {};
+}
+
 /** The label of one key (an empty record when it has none, or the file holds something odd). */
 export function labelOf(p: Project | null, id: string): Label {
-  const labels = p ? p.labels : undefined;
-  if (!labels || typeof labels !== 'object' || Array.isArray(labels)) return {};
-  const l = (labels as Record<string, unknown>)[id];
+  const l = (labelMap(p) as Record<string, unknown>)[id];
   return l && typeof l === 'object' && !Array.isArray(l) ? (l as Label) : {};
 }
 
@@ -44,8 +48,7 @@ export function setLabelField(p: Project, id: string, field: LabelField, text: s
   const label: Label = { ...before };
   if (value === undefined) delete label[field];
   else (label as Record<string, unknown>)[field] = value;
-  const current = p.labels && typeof p.labels === 'object' && !Array.isArray(p.labels) ? p.labels : {};
-  const labels: Record<string, Label> = { ...current };
+  const labels: Record<string, Label> = { ...labelMap(p) };
   if (Object.keys(label).length === 0) delete labels[id];
   else labels[id] = label;
   return { ...p, labels };

@@ -143,6 +143,14 @@ function KeywaysView() {
     }
     void readFileInfo();
   }, [keyways]);
+  // The view opens on the open project's keyway when the table has it; with unsaved table edits
+  // it stays on the entry the user was at.
+  useEffect(() => {
+    const id = projectStore.get().project?.system?.keyway;
+    const { entries, dirty } = draftStore.get();
+    const entry = id && !dirty ? entries.find((e) => e.id === id) : undefined;
+    if (entry) select(entry.uid);
+  }, []);
 
   const { entries, selected, refusal, dirty } = draft;
   const current = entries.find((e) => e.uid === selected) ?? null;
