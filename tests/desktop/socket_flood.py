@@ -7,7 +7,8 @@ Opens IDLE connections that send nothing, and a few of each other kind (half a r
 naming another host, one from another origin, the page's own request followed by a frame that
 announces a gigabyte), all to 127.0.0.1:PORT; then waits up to WAIT_SECONDS for the window to close
 them and prints one JSON line:
-  {"opened": n, "not_opened": n, "closed": n, "still_open": n, "slowest_close_s": s}
+  {"tried": n, "not_opened": n, "closed": n, "still_open": n, "slowest_close_s": s, "opening_s": s}
+(slowest_close_s: the longest any connection stayed open, as seen at most 50 connections later.)
 Every connection is closed when it ends, whatever happened.
 """
 import json
@@ -45,10 +46,26 @@ def main():
 
     selector = selectors.DefaultSelector()
     opened_at = {}
+    slowest = [0.0]
+
+    def note_closes(timeout):
+        for key, _ in selector.select(timeout=timeout):
+            s = key.fileobj
+            try:
+                ended = not s.recv(65536)
+            except BlockingIOError:
+                continue
+            except OSError:
+                ended = True
+            if ended:
+                slowest[0] = max(slowest[0], time.monotonic() - opened_at.pop(s))
+                selector.unregister(s)
+                s.close()
+
     not_opened = 0
-    stop_opening = time.monotonic() + OPENING_SECONDS
-    for data in sends:
-        if time.monotonic() > stop_opening:
+    started = time.monotonic()
+    for i, data in enumerate(sends):
+        if time.monotonic() - started > OPENING_SECONDS:
             not_opened += 1
             continue
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -65,28 +82,19 @@ def main():
         s.setblocking(False)
         opened_at[s] = time.monotonic()
         selector.register(s, selectors.EVENT_READ)
+        if i % 50 == 0:
+            note_closes(0)
+    opening_s = time.monotonic() - started
 
-    opened = len(opened_at) + not_opened
-    slowest = 0.0
     deadline = time.monotonic() + wait
     while opened_at and time.monotonic() < deadline:
-        for key, _ in selector.select(timeout=0.1):
-            s = key.fileobj
-            try:
-                ended = not s.recv(65536)
-            except BlockingIOError:
-                continue
-            except OSError:
-                ended = True
-            if ended:
-                slowest = max(slowest, time.monotonic() - opened_at.pop(s))
-                selector.unregister(s)
-                s.close()
+        note_closes(0.1)
     still_open = len(opened_at)
     for s in opened_at:
         s.close()
-    print(json.dumps({'opened': opened, 'not_opened': not_opened, 'closed': opened - not_opened - still_open,
-                      'still_open': still_open, 'slowest_close_s': round(slowest, 3)}))
+    print(json.dumps({'tried': len(sends), 'not_opened': not_opened, 'closed': len(sends) - not_opened - still_open,
+                      'still_open': still_open, 'slowest_close_s': round(slowest[0], 3),
+                      'opening_s': round(opening_s, 3)}))
 
 
 if __name__ == '__main__':
