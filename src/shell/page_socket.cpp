@@ -1,8 +1,10 @@
 #include "page_socket.h"
 
 #include "answer_pieces.h"
+#include "handshakes.h"
 
 #include <QHostAddress>
+#include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -15,20 +17,20 @@ PageSocket::PageSocket(const QString& token, QString origin, Answerer answer, QO
     : QObject(parent),
       listener_(new QTcpServer(this)),
       server_(new QWebSocketServer(QStringLiteral("Tolvik"), QWebSocketServer::NonSecureMode, this)),
+      handshakes_(new Handshakes(server_, this)),
       path_(QLatin1Char('/') + token),
       origin_(std::move(origin)),
       answer_(std::move(answer)) {
     server_->setMaxPendingConnections(4);
-    // A connection that never finishes its handshake is not kept waiting for.
-    server_->setHandshakeTimeout(2000);
     connect(server_, &QWebSocketServer::newConnection, this, &PageSocket::accept_pending);
     // The connection is taken here and handed to the WebSocket server with Nagle's algorithm off:
     // an answer is written in pieces (frame head, then body), and the next piece must not wait for
-    // the page's acknowledgement of the first.
+    // the page's acknowledgement of the first. Every connection waiting is taken at once, so that
+    // the system's queue of them never fills and those beyond the limit are closed promptly.
     connect(listener_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* connection = listener_->nextPendingConnection()) {
             connection->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            server_->handleConnection(connection);
+            handshakes_->take(connection);
         }
     });
     if (!listener_->listen(QHostAddress::LocalHost, 0)) return;
@@ -36,30 +38,42 @@ PageSocket::PageSocket(const QString& token, QString origin, Answerer answer, QO
     url_.setHost(QStringLiteral("127.0.0.1"));
     url_.setPort(listener_->serverPort());
     url_.setPath(path_);
+    host_ = QByteArrayLiteral("127.0.0.1:") + QByteArray::number(listener_->serverPort());
 }
 
 void PageSocket::accept_pending() {
     while (QWebSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
-        // Any program on this computer can reach a loopback port: only the page, which knows the
-        // secret path and comes from the page's origin, is let in.
-        if (socket->requestUrl().path() != path_ || socket->origin() != origin_) {
+        handshakes_->done(socket);
+        // Before its first frame is read: a frame is refused from the length its head announces,
+        // before its body is waited for and kept.
+        socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(kMaxCallBytes));
+        socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxCallBytes));
+        if (!is_page(*socket) || (page_ && page_->state() == QAbstractSocket::ConnectedState)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        // A new document of the page replaces the earlier one's connection; calls of the earlier
-        // one not yet read go with it.
-        if (page_) {
-            page_->abort();
-            page_->deleteLater();
-        }
         page_ = socket;
-        socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxCallBytes));
+        // Until the page's connection closes (a reload or a new document of the page closes it),
+        // another connection waits; then the next document's connection is let in.
+        handshakes_->hold(true);
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString& message) { received(socket, message); });
-        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            socket->deleteLater();
+            handshakes_->hold(false);
+        });
     }
+}
+
+bool PageSocket::is_page(const QWebSocket& socket) const {
+    // Any program on this computer can reach a loopback port: only the page, which knows the
+    // secret path, comes from the page's origin and asks for the address the page was given, is
+    // let in. (The page connects to url(), so its Host is always "127.0.0.1:<port>"; a request
+    // naming another host, "localhost" included, is not the page's.)
+    return socket.requestUrl().path() == path_ && socket.origin() == origin_ &&
+           socket.request().rawHeader("Host") == host_;
 }
 
 void PageSocket::received(QWebSocket* from, const QString& message) {

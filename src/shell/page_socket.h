@@ -6,8 +6,10 @@
 // worker thread, which runs each call as it is read, in the order sent.
 //
 // Only the page may use it: the connection must ask for this run's secret path (which only the
-// injected script knows) and come from the page's origin; any other is closed before a message is
-// read. Messages from the page: "<id> <operation>\n<JSON text of the argument list>". Answers:
+// injected script knows), come from the page's origin and name the address url() gives as its
+// Host; any other is closed before a message is read. One connection is served at a time: while
+// the page's is open, another is not let in (see handshakes.h for what connections cost before
+// that is known). No frame or message larger than kMaxCallBytes is read. Messages from the page: "<id> <operation>\n<JSON text of the argument list>". Answers:
 // "<id> <kind>\n<JSON text>", kind "ok" or "uncaught" (a failure no guard caught). An answer
 // larger than kWholeAnswerBytes goes in pieces (see answer_pieces.h): first messages
 // "<id> part <member>\n<elements>", then "<id> ok\n<the rest, those arrays left empty>".
@@ -27,6 +29,8 @@ class QWebSocketServer;
 
 namespace tolvik::shell {
 
+class Handshakes;
+
 class PageSocket : public QObject {
     Q_OBJECT
 public:
@@ -42,15 +46,18 @@ public:
 
 private:
     void accept_pending();
+    bool is_page(const QWebSocket& socket) const;
     void received(QWebSocket* from, const QString& message);
     static void send(QWebSocket* to, const QByteArray& head, std::string_view body);
 
     QTcpServer* listener_;
     QWebSocketServer* server_;
+    Handshakes* handshakes_;
     const QString path_;
     const QString origin_;
     const Answerer answer_;
     QUrl url_;
+    QByteArray host_;  // the Host header of the page's request
     QPointer<QWebSocket> page_;
 };
 
