@@ -52,10 +52,10 @@ export function setColumnWidth(table: string, title: string, px: number): void {
   write(table, s.get());
 }
 
-/** Sorts by `column`: ascending first, the other way round when it is already sorted by it. */
-export function toggleSort(table: string, column: string): void {
+/** Sorts by `column`: ascending first, the other way round when the table (whose order is `shown`,
+ *  its default when nothing is stored) is already sorted by it. */
+export function toggleSort(table: string, column: string, shown: ColumnSort): void {
   const s = tableLayout(table);
-  const now = s.get().sort;
-  s.set({ sort: { column, descending: !!now && now.column === column && !now.descending } });
+  s.set({ sort: { column, descending: shown.column === column && !shown.descending } });
   write(table, s.get());
 }

@@ -127,7 +127,8 @@ function ScheduleView() {
   const cancel = () => { setEditing(null); requestAnimationFrame(() => body()?.focus()); };
 
   const onKey = (e: KeyboardEvent) => {
-    if (editing || e.altKey || e.ctrlKey || e.metaKey) return;
+    // Only the rows' keys: the header's sort buttons and resize handles have their own.
+    if (editing || e.altKey || e.ctrlKey || e.metaKey || e.target !== body()) return;
     const page = Math.max(1, Math.floor((body()?.clientHeight ?? 300) / ROW_H) - 1);
     const at = pos < 0 ? 0 : pos;
     const f = FIELDS.indexOf(field);
@@ -219,7 +220,7 @@ function ScheduleView() {
         <VirtualTable label="Key schedule" columns={COLUMNS} count={shown.length} row={row} rowClass={rowClass}
           rowHeight={ROW_H} onRowClick={(p) => setSelected(shown[p])}
           sort={sorted ? { column: COLUMNS.findIndex((c) => c.title === sorted.column), descending: sorted.descending } : { column: 0, descending: false }}
-          onSort={(i) => toggleSort(LAYOUT, COLUMNS[i].title)}
+          onSort={(i) => toggleSort(LAYOUT, COLUMNS[i].title, sorted ?? { column: 'Key', descending: false })}
           widths={layout.widths} onResize={(title, px) => setColumnWidth(LAYOUT, title, px)}
           empty={filter ? `No key matches "${filter}".` : 'No keys.'} />
       </div>

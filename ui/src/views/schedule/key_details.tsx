@@ -60,7 +60,8 @@ export function KeyDetails({ design, index, label, keyway }: Props) {
   if (!node) return null;
   return (
     <section class="card key-details" aria-label={`Key ${node.id}`}>
-      <div class="key-facts">
+      {/* Focusable: a long label scrolls within it. */}
+      <div class="key-facts" tabIndex={0}>
         <h2><span class="mono">{node.id}</span>{node.code && <span class="mono muted"> · {node.code}</span>}</h2>
         <p class="mono bitting">{node.bitting}</p>
         {node.macs !== 'ok' && <p class="bad-text">{node.macs}: this key breaks the maximum adjacent cut rule and cannot be cut.</p>}
