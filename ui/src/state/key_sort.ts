@@ -1,7 +1,7 @@
 // The order of the keys in the Schedule: the system's own node order, or sorted by stamp, bitting,
 // door, holder or date. A 100,000-key system is sorted once per (design, sort, labels): each key's
-// sort text is worked out first, then an index array is sorted comparing those texts, and the
-// filter walks that array instead of the node list. Keys with nothing to sort by stay last.
+// sort text is worked out first, then an index array is ordered by those texts, and the filter
+// walks that array instead of the node list. Keys with nothing to sort by stay last.
 import type { DesignResult, Project } from '../api/api';
 import { labelOf } from './labels';
 import { textOf } from './system';
@@ -47,6 +47,29 @@ function sortTexts(d: DesignResult, p: Project | null, by: SortKey): string[] {
   }
 }
 
+/** Indices of `texts` in the order of their texts, equal ones in index order, empty ones last.
+ *  The distinct texts are sorted once (a native sort without a comparator function: a 100,000-key
+ *  system sorts in a few dozen milliseconds); the indices are then placed by the rank of their
+ *  text in one counting pass. */
+function orderOf(texts: string[], descending: boolean): Int32Array {
+  const distinct = Array.from(new Set(texts)).filter((t) => t !== '').sort();
+  if (descending) distinct.reverse();
+  const rank = new Map<string, number>();
+  distinct.forEach((t, r) => rank.set(t, r));
+  const blank = distinct.length;
+  const ranks = new Int32Array(texts.length);
+  const starts = new Int32Array(blank + 2);
+  texts.forEach((t, i) => {
+    const r = t === '' ? blank : rank.get(t)!;
+    ranks[i] = r;
+    starts[r + 1] += 1;
+  });
+  for (let r = 1; r < starts.length; r += 1) starts[r] += starts[r - 1];
+  const order = new Int32Array(texts.length);
+  for (let i = 0; i < texts.length; i += 1) order[starts[ranks[i]]++] = i;
+  return order;
+}
+
 /** Whether a sort reads the labels (and must be done again when they change). */
 function readsLabels(by: SortKey): boolean { return by === 'door' || by === 'holder' || by === 'date'; }
 
@@ -64,21 +87,12 @@ export function sortedKeys(d: DesignResult, p: Project | null, sort: KeySort): I
   if (hit && hit.labels === labels) return hit.order;
 
   const n = d.nodes.length;
-  const order = new Int32Array(n);
+  let order: Int32Array;
   if (sort.by === 'key') {
+    order = new Int32Array(n);
     for (let i = 0; i < n; i += 1) order[i] = n - 1 - i;
   } else {
-    for (let i = 0; i < n; i += 1) order[i] = i;
-    const texts = sortTexts(d, p, sort.by);
-    const sign = sort.descending ? -1 : 1;
-    order.sort((a, b) => {
-      const x = texts[a];
-      const y = texts[b];
-      if (x === y) return a - b;
-      if (x === '') return 1;
-      if (y === '') return -1;
-      return x < y ? -sign : sign;
-    });
+    order = orderOf(sortTexts(d, p, sort.by), sort.descending);
   }
   if (!forDesign) { forDesign = new Map(); cache.set(d, forDesign); }
   forDesign.set(name, { labels, order });
