@@ -23,24 +23,25 @@ import './schedule.css';
 const ROW_H = 30;
 const FIELDS: LabelField[] = LABEL_FIELDS.map((f) => f.field);
 
-const COLUMNS: Column[] = [
-  { title: 'Key', width: '5.5em', sortable: true },
-  { title: 'Kind', width: '6.5em' },
-  { title: 'Code', width: '5.5em', sortable: true },
-  { title: 'Bitting', width: '6em', sortable: true },
-  { title: 'Under', width: '7.5em' },
-  { title: 'MACS', width: '5.5em' },
-  { title: 'Door / opens', width: 'minmax(8em, 2fr)', sortable: true },
-  { title: 'Issued to', width: 'minmax(6em, 1fr)', sortable: true },
-  { title: 'Date', width: '6em', sortable: true },
-  { title: 'Notes', width: 'minmax(6em, 1fr)' },
-  { title: 'Qty', width: '3em', align: 'right' },
-];
-
 /** What each sortable column sorts by. */
 const SORT_BY: Record<string, SortKey> = {
   Key: 'key', Code: 'stamp', Bitting: 'bitting', 'Door / opens': 'door', 'Issued to': 'holder', Date: 'date',
 };
+
+const COLUMNS: Column[] = ([
+  { title: 'Key', width: '5.5em' },
+  { title: 'Kind', width: '6.5em' },
+  { title: 'Code', width: '5.5em' },
+  { title: 'Bitting', width: '6em' },
+  { title: 'Under', width: '7.5em' },
+  { title: 'MACS', width: '5.5em' },
+  { title: 'Door / opens', width: 'minmax(8em, 2fr)' },
+  { title: 'Issued to', width: 'minmax(6em, 1fr)' },
+  { title: 'Date', width: '6em' },
+  { title: 'Notes', width: 'minmax(6em, 1fr)' },
+  { title: 'Qty', width: '3em', align: 'right' },
+] as Column[]).map((c) => ({ ...c, sortable: c.title in SORT_BY }));
+
 const LAYOUT = 'schedule';
 
 interface Editing { index: number; field: LabelField; text: string; problem: string | null }
@@ -58,6 +59,7 @@ function ScheduleView() {
   const layout = useStore(tableLayout(LAYOUT));
   const sorted = layout.sort && SORT_BY[layout.sort.column] ? layout.sort : null;
   const sort: KeySort = sorted ? { by: SORT_BY[sorted.column], descending: sorted.descending } : NODE_ORDER;
+  const shownSort = sorted ?? { column: 'Key', descending: false };
   const [onlyMacs, setOnlyMacs] = useState(false);
   const [selected, setSelected] = useState(0);
   const [field, setField] = useState<LabelField>('door');
@@ -219,8 +221,8 @@ function ScheduleView() {
       <div class="schedule-grid" ref={box} onKeyDown={onKey}>
         <VirtualTable label="Key schedule" columns={COLUMNS} count={shown.length} row={row} rowClass={rowClass}
           rowHeight={ROW_H} onRowClick={(p) => setSelected(shown[p])}
-          sort={sorted ? { column: COLUMNS.findIndex((c) => c.title === sorted.column), descending: sorted.descending } : { column: 0, descending: false }}
-          onSort={(i) => toggleSort(LAYOUT, COLUMNS[i].title, sorted ?? { column: 'Key', descending: false })}
+          sort={{ column: COLUMNS.findIndex((c) => c.title === shownSort.column), descending: shownSort.descending }}
+          onSort={(i) => toggleSort(LAYOUT, COLUMNS[i].title, shownSort)}
           widths={layout.widths} onResize={(title, px) => setColumnWidth(LAYOUT, title, px)}
           empty={filter ? `No key matches "${filter}".` : 'No keys.'} />
       </div>
