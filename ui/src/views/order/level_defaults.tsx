@@ -41,7 +41,7 @@ export function LevelDefaults({ project, levels }: { project: Project; levels: n
                 value={bad ? refused[level] : textOf(stored[String(level)])} readOnly={locked}
                 aria-invalid={bad ? 'true' : undefined} aria-describedby={bad ? `${id}-problem` : undefined}
                 onInput={(e) => onInput(level, (e.target as HTMLInputElement).value)} />
-              {bad && <span class="qty-mark" id={`${id}-problem`} role="alert">a whole number of keys</span>}
+              {bad && <span class="qty-mark" id={`${id}-problem`} role="alert">refused: a whole number of keys (0 leaves them off)</span>}
             </span>
           );
         })}
