@@ -20,13 +20,22 @@ interface Props {
 
 export function TableHead({ columns, template, widths, sort, onSort, onResize, minWidth }: Props) {
   const row = useRef<HTMLDivElement>(null);
-  // What each column measures now, for the handles' values (a column of "1fr" has no set width).
+  // What each column measures, for the handles' values (a column of "1fr" has no set width): read
+  // when the columns or the table's width change, never on the renders that scrolling makes.
   const [measured, setMeasured] = useState<number[]>([]);
+  const resizable = !!onResize;
   useLayoutEffect(() => {
-    if (!onResize || !row.current) return;
-    const now = [...row.current.children].map((c) => Math.round(c.getBoundingClientRect().width));
-    if (now.length !== measured.length || now.some((w, i) => w !== measured[i])) setMeasured(now);
-  });
+    const el = row.current;
+    if (!resizable || !el) return undefined;
+    const measure = () => {
+      const now = [...el.children].map((c) => Math.round(c.getBoundingClientRect().width));
+      setMeasured((was) => (now.length === was.length && now.every((w, i) => w === was[i]) ? was : now));
+    };
+    measure();
+    const watch = new ResizeObserver(measure);
+    watch.observe(el);
+    return () => watch.disconnect();
+  }, [template, resizable]);
 
   return (
     <div class="vtable-row" role="row" aria-rowindex={1} style={{ gridTemplateColumns: template, minWidth }} ref={row}>
