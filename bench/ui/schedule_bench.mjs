@@ -6,7 +6,8 @@
 // Scrolling: the table's body is scrolled by a fixed step on every animation frame, and the gaps
 // between frames (requestAnimationFrame time stamps) are collected; 16.7 ms is a smooth 60 Hz.
 // Filter: from the Enter that applies the filter text to the first frame painted after the key
-// count changed.
+// count changed. Sort: from the click on a heading to the first frame painted after the column's
+// aria-sort changed (the rows are sorted by then).
 import { cannotRun, startTolvik, workFolder } from '../../tests/ui/harness.mjs';
 import { project, systemB, writeProjects } from '../../tests/ui/key_fixtures.mjs';
 
@@ -67,6 +68,23 @@ try {
       requestAnimationFrame(wait);
     }), q);
     console.log(`filter "${q}": ${ms(took.ms)} -> ${took.count}`);
+  }
+
+  for (const [title, want] of [['Code', 'ascending'], ['Bitting', 'ascending'], ['Bitting', 'descending'],
+    ['Door / opens', 'ascending'], ['Key', 'ascending']]) {
+    const took = await page.evaluate((t, w) => new Promise((done) => {
+      const heads = [...document.querySelectorAll('.schedule-grid [role="columnheader"]')];
+      const head = heads.find((h) => h.textContent.replace(/[▲▼]/g, '').trim() === t);
+      const t0 = performance.now();
+      head.querySelector('button').click();
+      const wait = () => {
+        if (head.getAttribute('aria-sort') === w || performance.now() - t0 > 20000) {
+          requestAnimationFrame(() => done(performance.now() - t0));
+        } else requestAnimationFrame(wait);
+      };
+      requestAnimationFrame(wait);
+    }), title, want);
+    console.log(`sort by ${title.toLowerCase()}, ${want}: ${ms(took)}`);
   }
 } finally {
   await app.stop();

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <optional>
 
 #include "core/dates.h"
 #include "core/error.h"
@@ -42,14 +44,14 @@ std::optional<long long> _digits(const std::string& text, const std::string& wha
     return v;
 }
 
-// How many of a key of the system to cut, from its label's `qty`.
-long long _system_qty(const Json& label, const std::string& id) {
-    const Json* q = core::member(label, "qty");
-    if (!q) return 1;
+// How many keys a quantity orders: nothing when it is missing or blank (the caller decides what
+// that means), else its value; anything but a whole number of 0 or more orders none.
+std::optional<long long> _qty(const Json* q, const std::string& what) {
+    if (!q) return std::nullopt;
     if (q->is_string()) {
         std::string t = _trim(q->get<std::string>());
-        if (t.empty()) return 1;
-        return _digits(t, id).value_or(0);
+        if (t.empty()) return std::nullopt;
+        return _digits(t, what).value_or(0);
     }
     if (q->is_number_integer()) return std::max<long long>(0, q->get<long long>());
     if (q->is_number_float()) {
@@ -59,6 +61,18 @@ long long _system_qty(const Json& label, const std::string& id) {
         return 0;
     }
     return 0;  // true, false, null, lists and maps
+}
+
+// The project's default quantity of each level (`qty_defaults`: level number as decimal text ->
+// quantity), for keys whose label gives none; a level without one orders such keys once.
+std::map<int, long long> _level_defaults(const Json& project) {
+    std::map<int, long long> out;
+    for (const auto& [level, q] : _map(project, "qty_defaults").items()) {
+        long long n = 0;
+        if (!core::parse_whole(level, n) || n < 1 || std::to_string(n) != level) continue;
+        if (auto v = _qty(&q, "the keys of level " + level)) out[static_cast<int>(n)] = *v;
+    }
+    return out;
 }
 
 std::string _note(const Json& record) {
@@ -92,11 +106,14 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
     std::vector<OrderLine> out;
     const Json& labels = _map(project, "labels");
     const std::string keyway = _keyway_text(gen.spec.name, gen.spec.blank);
+    const std::map<int, long long> defaults = _level_defaults(project);
     for (const keysys::KeyNode& node : gen.nodes) {
         auto it = labels.find(node.id);
         const Json& lab = it != labels.end() && it->is_object() ? *it : kEmpty;
         OrderLine l;
-        l.qty = _system_qty(lab, node.id);
+        std::optional<long long> own = _qty(core::member(lab, "qty"), node.id);
+        auto fallback = defaults.find(node.level);
+        l.qty = own ? *own : fallback != defaults.end() ? fallback->second : 1;
         if (l.qty == 0) continue;
         l.keyway = keyway;
         l.blank = gen.spec.blank;

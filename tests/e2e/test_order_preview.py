@@ -82,6 +82,18 @@ class OrderPreviewTest(DataFolderTest):
         self.assertEqual((preview["lines"], preview["total"]), ([], 0))
         self.assertEqual(self.machine_rows(project)[1], [])
 
+    def test_level_defaults_fill_keys_without_a_quantity(self):
+        project = order_project()
+        project["qty_defaults"] = {"2": "0", "3": 2}
+        preview = self.bridge.call("order_preview", project)
+        qty = {l["id"]: l["qty"] for l in preview["lines"]}
+        # Own quantities win (TMK 2, CK 2 3); other change keys take 2; masters are left off.
+        self.assertEqual((qty["TMK"], qty["CK 2"], qty["CK 1"]), (2, 3, 2))
+        self.assertFalse([i for i in qty if i.startswith("M2-")])
+        head, rows = self.machine_rows(project)
+        self.assertEqual([r[6] for r in rows], [str(l["qty"]) for l in preview["lines"]])
+        self.assertEqual(preview["total"], sum(qty.values()))
+
     def test_malformed_arguments(self):
         broken = sample_document()
         broken["system"]["levels"] = "three"

@@ -5,7 +5,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, noDialogHook, startTolvik, typeInto, workFolder } from './harness.mjs';
+import { cannotRun, noDialogHook, readProject, startTolvik, typeInto, workFolder } from './harness.mjs';
 import { ORDER_PROJECT, placeProject, parseCsv, previewRows } from './order_fixture.mjs';
 
 const qtyField = (id) => `input[data-key="${id}"]`;
@@ -99,6 +99,63 @@ test('quantities, marks, existing keys, and a preview that matches the written m
       assert.ok(r[1].endsWith(`(${blank || 'blank'})`), `line ${i + 1}: ${r[1]} has the blank ${blank}`);
     });
     await app.dialogButton('Close');
+    assert.deepEqual(app.errors, []);
+  } finally {
+    await app.stop();
+  }
+});
+
+test('default quantities per level fill keys with none of their own; a bad one is refused beside its field', { skip: cannotRun() }, async () => {
+  const work = workFolder('order-defaults');
+  placeProject(work);
+  const app = await startTolvik('order-defaults', { work });
+  try {
+    const { page } = app;
+    await page.click('#nav-order');
+    await page.waitForSelector(qtyField('CK 2'));
+    assert.deepEqual(await page.$$eval('.level-default label', (l) => l.map((x) => x.textContent)), ['TMK', 'Change keys']);
+    const quantities = async () => Object.fromEntries((await previewRows(page)).map((r) => [r[7], r[0]]));
+
+    // The fixture's TMK orders none and CK 1 two of its own; CK 2 and CK 3 have no quantity.
+    const cases = [
+      // [default typed for the change keys, preview quantities, marks of CK 2 and CK 3]
+      ['3', { 'CK 1': '2', 'CK 2': '3', 'CK 3': '3' }, ''],
+      ['0', { 'CK 1': '2' }, 'not ordered: level default'],
+      ['', { 'CK 1': '2', 'CK 2': '1', 'CK 3': '1' }, ''],
+    ];
+    for (const [typed, want, mark] of cases) {
+      const before = await page.evaluate(() => document.documentElement.dataset.orderPreview);
+      await typeInto(page, '#qty-default-2', typed);
+      await page.waitForFunction((b) => document.documentElement.dataset.orderPreview !== b, { timeout: 20000 }, before);
+      await currentPreview(page);
+      const q = await quantities(page);
+      assert.deepEqual(Object.fromEntries(Object.entries(q).filter(([id]) => id.startsWith('CK'))), want, `default "${typed}"`);
+      const m = await marks(page);
+      assert.deepEqual([m['CK 1'], m['CK 2'], m['CK 3']], ['', mark, mark], `default "${typed}"`);
+      assert.equal(await page.$eval(qtyField('CK 2'), (i) => i.placeholder), typed || '1');
+    }
+
+    // A bad default is refused beside its field and never reaches the project.
+    await typeInto(page, '#qty-default-2', '2');
+    await typeInto(page, '#qty-default-1', 'two');
+    await app.waitText('#qty-default-1-problem', /whole number/);
+    assert.equal(await page.$eval('#qty-default-1', (i) => i.getAttribute('aria-invalid')), 'true');
+    assert.deepEqual(await app.checkAccessibility(), []);
+    await app.shot('order-defaults');
+    await app.ctrl('s');
+    await page.waitForFunction(() => !document.querySelector('#unsaved'));
+    assert.deepEqual(readProject(app.data, 'Order_test.json').qty_defaults, { 2: 2 });
+
+    // Each edit is a named step that undoes; the last default cleared takes the member with it.
+    await typeInto(page, '#qty-default-1', '1');
+    await page.waitForFunction(() => !document.querySelector('#qty-default-1-problem'));
+    await page.$eval('#qty-default-1', (i) => i.blur()); // a text field keeps Ctrl+Z for its own undo
+    await app.ctrl('z');
+    await app.waitText('#message', /Undone: Set the default quantity of the TMK/);
+    await typeInto(page, '#qty-default-2', '');
+    await app.ctrl('s');
+    await page.waitForFunction(() => !document.querySelector('#unsaved'));
+    assert.equal('qty_defaults' in readProject(app.data, 'Order_test.json'), false);
     assert.deepEqual(app.errors, []);
   } finally {
     await app.stop();

@@ -49,6 +49,48 @@ TEST(OrderLines, LabelQuantities) {
     }
 }
 
+// A key with no quantity of its own takes its level's default; one with its own keeps it.
+TEST(OrderLines, LevelDefaults) {
+    auto qty_of = [](const std::vector<report::OrderLine>& lines, const char* id) -> long long {
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.id == id; });
+        return it == lines.end() ? 0 : it->qty;
+    };
+    Json project = sample_project();
+    project["labels"]["CK 1"]["qty"] = 5;
+    project["labels"]["CK 2"]["qty"] = "  ";
+    project["labels"]["CK 3"]["qty"] = "0";
+    struct Case { const char* defaults; long long tmk, master, ck1, ck2, ck3, ck4; } cases[] = {
+        {R"({"1": 1, "2": "3", "3": 2})", 1, 3, 5, 2, 0, 2},
+        {R"({"3": " 04 "})", 1, 1, 5, 4, 0, 4},
+        {R"({"3": 0})", 1, 1, 5, 0, 0, 0},
+        {R"({"3": "two", "2": -1})", 1, 0, 5, 0, 0, 0},
+        {R"({"3": "", "2": null})", 1, 0, 5, 1, 0, 1},
+        {R"({"03": 7, "x": 7, "3.0": 7, "1": 2})", 2, 1, 5, 1, 0, 1},
+        {R"([2, 2, 2])", 1, 1, 5, 1, 0, 1},
+        {R"("2")", 1, 1, 5, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        project["qty_defaults"] = Json::parse(c.defaults);
+        const auto lines = lines_of(project);
+        EXPECT_EQ(qty_of(lines, "TMK"), c.tmk) << c.defaults;
+        EXPECT_EQ(qty_of(lines, "M2-1"), c.master) << c.defaults;
+        EXPECT_EQ(qty_of(lines, "CK 1"), c.ck1) << c.defaults;
+        EXPECT_EQ(qty_of(lines, "CK 2"), c.ck2) << c.defaults;
+        EXPECT_EQ(qty_of(lines, "CK 3"), c.ck3) << c.defaults;
+        EXPECT_EQ(qty_of(lines, "CK 4"), c.ck4) << c.defaults;
+    }
+    // Without the member, and with an empty map, the lines are those of before.
+    project.erase("qty_defaults");
+    std::string before;
+    for (const auto& l : lines_of(project)) before += report::to_json(l).dump();
+    project["qty_defaults"] = Json::object();
+    std::string empty;
+    for (const auto& l : lines_of(project)) empty += report::to_json(l).dump();
+    EXPECT_EQ(empty, before);
+    project["qty_defaults"] = Json::parse(R"({"3": "99999999999999999999"})");
+    EXPECT_THROW(lines_of(project), std::exception);
+}
+
 TEST(OrderLines, ExistingKeys) {
     Json project = sample_project();
     project["system"]["levels"] = 1;

@@ -38,6 +38,8 @@ export interface Project {
   labels?: Record<string, Label>;
   existing?: ExistingKey[];
   order?: Order;
+  /** Quantity ordered of a key with none of its own, by level number as decimal text ("1" = TMK). */
+  qty_defaults?: Record<string, unknown>;
   notes?: string;
   prepared_by?: string;
   locked?: boolean;

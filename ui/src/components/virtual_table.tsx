@@ -7,6 +7,7 @@
 //     row={(i) => [node(i).id, node(i).bitting]} />
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { TableHead } from './table_head';
 import { Virtualizer, elementScroll, observeElementOffset, observeElementRect } from '@tanstack/virtual-core';
 
 export interface Column {
@@ -14,7 +15,12 @@ export interface Column {
   /** A CSS grid track: "8em", "1fr", "minmax(6em, 2fr)". */
   width: string;
   align?: 'left' | 'right' | 'center';
+  /** With `onSort`: the title is a button that sorts by this column. */
+  sortable?: boolean;
 }
+
+/** The column the rows are sorted by (the caller sorts them; the table shows which). */
+export interface TableSort { column: number; descending: boolean }
 
 export interface VirtualTableProps {
   /** Accessible name of the table. */
@@ -31,12 +37,31 @@ export interface VirtualTableProps {
   onRowClick?: (index: number) => void;
   /** Shown when there are no rows. */
   empty?: string;
+  sort?: TableSort | null;
+  /** Asked when the user sorts by column i (a click or Enter on its title). */
+  onSort?: (column: number) => void;
+  /** Widths in pixels the user gave columns, by title; they replace the columns' own. */
+  widths?: Record<string, number>;
+  /** Asked when the user resizes a column; with it every column gets a resize handle, and the rows
+   *  scroll sideways when the columns no longer fit. */
+  onResize?: (title: string, px: number) => void;
+}
+
+/** The narrowest a row can be: each column at its least ("minmax(6em, 1fr)" at 6em, "1fr" at 0). */
+function minRowWidth(tracks: string[]): string {
+  const least = tracks.map((t) => {
+    const m = /^minmax\(([^,]+),/.exec(t);
+    if (m) return m[1].trim();
+    return /fr$/.test(t) ? '0px' : t;
+  });
+  return `calc(${least.join(' + ')} + ${tracks.length - 1} * var(--vtable-gap) + 2 * var(--vtable-pad))`;
 }
 
 export function VirtualTable(props: VirtualTableProps) {
   const { columns, count, row, rowClass, onRowClick } = props;
   const rowHeight = props.rowHeight ?? 30;
   const scroller = useRef<HTMLDivElement>(null);
+  const head = useRef<HTMLDivElement>(null);
   const [, setTick] = useState(0);
   const virtualizer = useRef<Virtualizer<HTMLDivElement, Element> | null>(null);
 
@@ -59,25 +84,27 @@ export function VirtualTable(props: VirtualTableProps) {
   useLayoutEffect(() => { v._willUpdate(); });
   useEffect(() => { v.measure(); }, [count, rowHeight]);
 
-  const template = columns.map((c) => c.width).join(' ');
+  const tracks = columns.map((c) => (props.widths?.[c.title] ? `${props.widths[c.title]}px` : c.width));
+  const template = tracks.join(' ');
+  const minWidth = props.onResize ? minRowWidth(tracks) : undefined;
   const items = v.getVirtualItems();
   return (
     <div class="vtable" role="table" aria-label={props.label} aria-rowcount={count + 1}>
-      <div class="vtable-head" role="rowgroup">
-        <div class="vtable-row" role="row" aria-rowindex={1} style={{ gridTemplateColumns: template }}>
-          {columns.map((c) => <div role="columnheader" key={c.title} class={c.align ? `align-${c.align}` : ''}>{c.title}</div>)}
-        </div>
+      <div class="vtable-head" role="rowgroup" ref={head}>
+        <TableHead columns={columns} template={template} widths={props.widths} sort={props.sort}
+          onSort={props.onSort} onResize={props.onResize} minWidth={minWidth} />
       </div>
       {/* A fixed height must not flex: in a container of no set height the body would grow to all
           its rows, and every row would be drawn. */}
       <div class="vtable-body" ref={scroller} role="rowgroup" tabIndex={0}
+        onScroll={minWidth ? () => { if (head.current && scroller.current) head.current.scrollLeft = scroller.current.scrollLeft; } : undefined}
         style={props.height ? { height: props.height, flex: 'none' } : { height: '100%' }}>
         {count === 0 && props.empty && <div class="vtable-empty">{props.empty}</div>}
         <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>
           {items.map((item) => (
             <div role="row" aria-rowindex={item.index + 2} key={item.key}
               class={'vtable-row' + (rowClass ? ' ' + rowClass(item.index) : '') + (onRowClick ? ' clickable' : '')}
-              style={{ gridTemplateColumns: template, height: `${rowHeight}px`, transform: `translateY(${item.start}px)` }}
+              style={{ gridTemplateColumns: template, height: `${rowHeight}px`, transform: `translateY(${item.start}px)`, minWidth }}
               onClick={onRowClick ? () => onRowClick(item.index) : undefined}>
               {row(item.index).map((cell, i) => (
                 <div role="cell" key={i} class={columns[i]?.align ? `align-${columns[i].align}` : ''}>{cell}</div>

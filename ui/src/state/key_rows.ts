@@ -14,10 +14,22 @@ export function levelName(node: KeyNode, levels: number): string {
   return levels > 3 ? `Master L${node.level}` : 'Master';
 }
 
-/** What a key's "Door / opens" cell says: a master lists the change keys it opens, any other key
- *  its door. Long lists are cut after `max` entries, with how many more there are. */
+/** The key a key stands under, with that key's stamp code ("M2-1 · 110"); empty for the top master. */
+export function underText(node: KeyNode): string {
+  if (!node.parent) return '';
+  return node.parent_code ? `${node.parent} · ${node.parent_code}` : node.parent;
+}
+
+/** Whether a key's "Door / opens" cell lists the change keys it opens: a master (or top master)
+ *  that opens any and has no door of its own. */
+export function showsOpens(node: KeyNode, label: Label): boolean {
+  return node.kind !== 'Change' && node.opens.length > 0 && textOf(label.door).trim() === '';
+}
+
+/** What a key's "Door / opens" cell says: its door, or for a master without one the change keys it
+ *  opens. Long lists are cut after `max` entries, with how many more there are. */
 export function opensText(node: KeyNode, label: Label, max = 16): string {
-  if (node.kind !== 'Change' && node.opens.length > 0) {
+  if (showsOpens(node, label)) {
     const shown = node.opens.slice(0, max).join('  ');
     return node.opens.length > max ? `${shown}  … ${node.opens.length - max} more` : shown;
   }
@@ -115,13 +127,16 @@ export function keyMatcher(d: DesignResult, p: Project | null, text: string): ((
   };
 }
 
-/** The keys shown: indices into the node list (every key when the filter is empty). */
-export function filteredKeys(d: DesignResult, p: Project | null, text: string, onlyMacs = false): Int32Array {
+/** The keys shown: indices into the node list (every key when the filter is empty), in node order
+ *  or in the given `order` of all node indices (a sorted schedule). */
+export function filteredKeys(d: DesignResult, p: Project | null, text: string, onlyMacs = false,
+  order: Int32Array | null = null): Int32Array {
   const match = keyMatcher(d, p, text);
   const n = d.nodes.length;
   const out = new Int32Array(n);
   let k = 0;
-  for (let i = 0; i < n; i += 1) {
+  for (let j = 0; j < n; j += 1) {
+    const i = order ? order[j] : j;
     if (onlyMacs && d.nodes[i].macs === 'ok') continue;
     if (match && !match(i)) continue;
     out[k++] = i;

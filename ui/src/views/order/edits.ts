@@ -36,6 +36,32 @@ export function setQty(p: Project, ids: readonly string[], text: string): Projec
   return changed ? { ...p, labels } : p;
 }
 
+/** The project's default quantities by level (an empty map when it has none, or something odd). */
+export function qtyDefaultsOf(p: Project): Record<string, unknown> {
+  const d = p.qty_defaults;
+  return d && typeof d === 'object' && !Array.isArray(d) ? d : {};
+}
+
+/** The quantity a key with none of its own is ordered in, as text: its level's default, else "1". */
+export function levelDefaultText(p: Project, level: number): string {
+  const d = qtyDefaultsOf(p)[String(level)];
+  return blankQty(d) ? '1' : textOf(d);
+}
+
+/** Sets the default quantity of one level, stored as a number; a blank text removes it, and the
+ *  last one removed takes the member with it, so a project without defaults stays as it was. */
+export function setQtyDefault(p: Project, level: number, text: string): Project {
+  const key = String(level);
+  const before = qtyDefaultsOf(p);
+  const t = text.trim();
+  if (t === '' ? !(key in before) : before[key] === Number(t)) return p;
+  const next: Record<string, unknown> = { ...before };
+  if (t === '') delete next[key]; else next[key] = Number(t);
+  const out: Project = { ...p, qty_defaults: next };
+  if (Object.keys(next).length === 0) delete out.qty_defaults;
+  return out;
+}
+
 export function existingOf(p: Project): ExistingKey[] { return Array.isArray(p.existing) ? p.existing : []; }
 
 export function setExisting(p: Project, index: number, change: Partial<ExistingKey>): Project {

@@ -30,7 +30,8 @@ function OrderView() {
     return ids;
   }, [preview]);
   if (!project) return null;
-  const marksValid = !!of && of.labels === project.labels && of.system === project.system;
+  const marksValid = !!of && of.labels === project.labels && of.system === project.system
+    && of.qty_defaults === project.qty_defaults;
   const exports = (
     <div class="order-exports" role="group" aria-label="Export the order">
       <button type="button" id="export-order_xlsx" onClick={() => { void openExport('order_xlsx'); }}>Order workbook…</button>

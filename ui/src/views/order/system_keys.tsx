@@ -1,5 +1,5 @@
-// The quantity of each key of the system: one field per key, and "set all" for a level or for the
-// keys the filter shows. A quantity that leaves a key off the order is marked beside its field; the
+// The quantity of each key of the system: a default per level for keys with none of their own, one
+// field per key, and "set all" for a level or for the keys the filter shows. A quantity that leaves a key off the order is marked beside its field; the
 // mark comes from the back end's own order lines, so it says exactly what the print-outs will do.
 import { useMemo, useState } from 'preact/hooks';
 import type { DesignResult, Label, Project } from '../../api/api';
@@ -7,8 +7,9 @@ import { VirtualTable } from '../../components/virtual_table';
 import { filteredKeys, levelName as kindOf } from '../../state/key_rows';
 import { textOf } from '../../state/system';
 import { say } from '../../state/messages';
-import { blankQty, setQty } from './edits';
+import { blankQty, levelDefaultText, setQty } from './edits';
 import { change } from './change';
+import { LevelDefaults } from './level_defaults';
 
 function levelName(level: number, levels: number): string {
   if (level === 1) return 'the top master (TMK)';
@@ -73,6 +74,7 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
         <input type="search" id="order-filter" aria-label="Filter the keys" placeholder="Filter by key, stamp, bitting, door…"
           value={filter} onInput={(e) => setFilter((e.target as HTMLInputElement).value)} />
       </div>
+      <LevelDefaults project={project} levels={design.levels} />
       <div class="bulk-qty" role="group" aria-label="Set the quantity of many keys">
         <label class="check">
           <span>Set quantity</span>
@@ -87,7 +89,7 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
           </select>
         </label>
         <button type="button" id="bulk-apply" disabled={locked} onClick={applyAll}>Set</button>
-        <span class="muted hint">A blank quantity orders the key once; 0 leaves it off the order.</span>
+        <span class="muted hint">A blank quantity orders the key in its level's default (once when there is none); 0 leaves it off the order.</span>
       </div>
       <div class="order-table" style={{ height: `${34 + 34 * Math.min(Math.max(shown.length, 3), 9) + 4}px` }}>
         <VirtualTable label="Quantity of each key" count={shown.length} rowHeight={34}
@@ -100,11 +102,11 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
             const n = nodes[shown[i]];
             const lab = labels[n.id];
             const qty = lab ? lab.qty : undefined;
-            const off = !blankQty(qty) && ordered !== null && !ordered.has(n.id);
+            const off = ordered !== null && !ordered.has(n.id);
             return [
               <span class="mono">{n.id}</span>, kindOf(n, design.levels), <span class="mono">{n.code || n.id}</span>,
               <span class="mono">{n.bitting}</span>, textOf(lab?.door),
-              <QtyField id={n.id} qty={qty} off={off} locked={locked} />,
+              <QtyField id={n.id} qty={qty} off={off} locked={locked} fallback={levelDefaultText(project, n.level)} />,
             ];
           }} />
       </div>
@@ -112,15 +114,32 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
   );
 }
 
-function QtyField({ id, qty, off, locked }: { id: string; qty: unknown; off: boolean; locked: boolean }) {
+interface QtyProps {
+  id: string;
+  qty: unknown;
+  /** Left off the order, by the back end's reading. */
+  off: boolean;
+  locked: boolean;
+  /** What a blank field orders: the level's default, or "1". */
+  fallback: string;
+}
+
+function QtyField({ id, qty, off, locked, fallback }: QtyProps) {
   const markId = `qty-mark-${id.replace(/[^A-Za-z0-9_-]/g, '_')}`;
+  // A blank field is not wrong when its level's default leaves the key off; its own quantity is.
+  const own = !blankQty(qty);
   return (
     <span class="qty-cell">
-      <input type="text" class={off ? 'qty-input off' : 'qty-input'} inputMode="numeric" data-key={id}
-        aria-label={`Quantity of ${id}`} aria-describedby={off ? markId : undefined} aria-invalid={off ? 'true' : undefined}
-        value={qty === undefined ? '' : textOf(qty)} placeholder="1" readOnly={locked}
+      <input type="text" class={off && own ? 'qty-input off' : 'qty-input'} inputMode="numeric" data-key={id}
+        aria-label={`Quantity of ${id}`} aria-describedby={off ? markId : undefined} aria-invalid={off && own ? 'true' : undefined}
+        value={qty === undefined ? '' : textOf(qty)} placeholder={fallback} readOnly={locked}
         onInput={(e) => { change(`Set the quantity of ${id}`, (p) => setQty(p, [id], (e.target as HTMLInputElement).value)); }} />
-      {off && <span class="qty-mark" id={markId} title="Only a whole number of 1 or more orders a key (blank orders one)">not ordered</span>}
+      {off && (
+        <span class="qty-mark" id={markId}
+          title={own ? 'Only a whole number of 1 or more orders a key (blank takes its level\'s default)' : 'Its level\'s default leaves it off'}>
+          {own ? 'not ordered' : 'not ordered: level default'}
+        </span>
+      )}
     </span>
   );
 }

@@ -11,7 +11,9 @@ import { designStore } from '../../state/design';
 import { keyFilter } from '../../state/key_filter';
 import { say } from '../../state/messages';
 import { LABEL_FIELDS, labelOf, labelText, qtyProblem, setLabelField, type LabelField } from '../../state/labels';
-import { filteredKeys, levelName, macsBreaks, opensText } from '../../state/key_rows';
+import { filteredKeys, levelName, underText, macsBreaks, opensText, showsOpens } from '../../state/key_rows';
+import { NODE_ORDER, sortedKeys, type KeySort, type SortKey } from '../../state/key_sort';
+import { setColumnWidth, tableLayout, toggleSort } from '../../state/table_layout';
 import type { DesignResult, KeyNode, Project } from '../../api/api';
 import { textOf } from '../../state/system';
 import { FilterBox } from './filter_box';
@@ -21,7 +23,12 @@ import './schedule.css';
 const ROW_H = 30;
 const FIELDS: LabelField[] = LABEL_FIELDS.map((f) => f.field);
 
-const COLUMNS: Column[] = [
+/** What each sortable column sorts by. */
+const SORT_BY: Record<string, SortKey> = {
+  Key: 'key', Code: 'stamp', Bitting: 'bitting', 'Door / opens': 'door', 'Issued to': 'holder', Date: 'date',
+};
+
+const COLUMNS: Column[] = ([
   { title: 'Key', width: '5.5em' },
   { title: 'Kind', width: '6.5em' },
   { title: 'Code', width: '5.5em' },
@@ -33,7 +40,9 @@ const COLUMNS: Column[] = [
   { title: 'Date', width: '6em' },
   { title: 'Notes', width: 'minmax(6em, 1fr)' },
   { title: 'Qty', width: '3em', align: 'right' },
-];
+] as Column[]).map((c) => ({ ...c, sortable: c.title in SORT_BY }));
+
+const LAYOUT = 'schedule';
 
 interface Editing { index: number; field: LabelField; text: string; problem: string | null }
 
@@ -41,15 +50,16 @@ const FIELD_NAMES: Record<LabelField, string> = {
   door: 'door', issued_to: 'holder', date: 'date of issue', notes: 'notes', qty: 'order quantity',
 };
 
-function under(node: KeyNode): string {
-  if (!node.parent) return '—';
-  return node.parent_code ? `${node.parent} · ${node.parent_code}` : node.parent;
-}
+function under(node: KeyNode): string { return underText(node) || '—'; }
 
 function ScheduleView() {
   const { project } = useStore(projectStore);
   const { design, error, building } = useStore(designStore);
   const { text: filter } = useStore(keyFilter);
+  const layout = useStore(tableLayout(LAYOUT));
+  const sorted = layout.sort && SORT_BY[layout.sort.column] ? layout.sort : null;
+  const sort: KeySort = sorted ? { by: SORT_BY[sorted.column], descending: sorted.descending } : NODE_ORDER;
+  const shownSort = sorted ?? { column: 'Key', descending: false };
   const [onlyMacs, setOnlyMacs] = useState(false);
   const [selected, setSelected] = useState(0);
   const [field, setField] = useState<LabelField>('door');
@@ -58,8 +68,15 @@ function ScheduleView() {
   const editingRef = useRef<Editing | null>(null);
   editingRef.current = editing;
 
-  const shown = useMemo(() => (design ? filteredKeys(design, project, filter, onlyMacs) : new Int32Array(0)),
-    [design, project?.labels, filter, onlyMacs]);
+  const shown = useMemo(
+    () => (design ? filteredKeys(design, project, filter, onlyMacs, sortedKeys(design, project, sort)) : new Int32Array(0)),
+    [design, project?.labels, filter, onlyMacs, sort.by, sort.descending]);
+  // Where each key stands in the rows shown (-1: filtered out), for the keyboard's moves.
+  const positions = useMemo(() => {
+    const at = new Int32Array(design ? design.nodes.length : 0).fill(-1);
+    shown.forEach((index, p) => { at[index] = p; });
+    return at;
+  }, [shown]);
   if (!design) {
     return (
       <section class="card">
@@ -72,7 +89,7 @@ function ScheduleView() {
   }
   const d: DesignResult = design;
   const sel = Math.min(selected, d.nodes.length - 1);
-  const pos = indexOf(shown, sel);
+  const pos = sel >= 0 ? positions[sel] ?? -1 : -1;
   const locked = !!(project && project.locked);
   const breaks = macsBreaks(d);
 
@@ -112,7 +129,8 @@ function ScheduleView() {
   const cancel = () => { setEditing(null); requestAnimationFrame(() => body()?.focus()); };
 
   const onKey = (e: KeyboardEvent) => {
-    if (editing || e.altKey || e.ctrlKey || e.metaKey) return;
+    // Only the rows' keys: the header's sort buttons and resize handles have their own.
+    if (editing || e.altKey || e.ctrlKey || e.metaKey || e.target !== body()) return;
     const page = Math.max(1, Math.floor((body()?.clientHeight ?? 300) / ROW_H) - 1);
     const at = pos < 0 ? 0 : pos;
     const f = FIELDS.indexOf(field);
@@ -150,11 +168,11 @@ function ScheduleView() {
     }
     const label = labelOf(project, node.id);
     const value = f === 'door' ? opensText(node, label) : labelText(label, f);
-    const isOpens = f === 'door' && node.kind !== 'Change' && node.opens.length > 0;
+    const isOpens = f === 'door' && showsOpens(node, label);
     const cls = 'cell' + (index === sel && field === f ? ' cursor' : '') + (isOpens ? ' opens' : '');
     return (
       <span class={cls} data-field={f} onClick={() => setField(f)} onDblClick={() => startEdit(index, f)}
-        title={isOpens && textOf(label.door) ? `Door: ${textOf(label.door)}` : undefined}>
+        title={value ? (isOpens ? `Opens ${value}` : value) : undefined}>
         {f === 'qty' && value === '' ? <span class="muted">1</span> : value}
       </span>
     );
@@ -173,7 +191,7 @@ function ScheduleView() {
       levelName(node, d.levels),
       <span class="mono">{node.code || '—'}</span>,
       <span class="mono">{node.bitting}</span>,
-      <span class="mono">{under(node)}</span>,
+      <span class="mono cell" title={under(node)}>{under(node)}</span>,
       bad ? <span class="macs-flag" title="Breaks the maximum adjacent cut rule: this key cannot be cut">{node.macs}</span> : 'ok',
       ...FIELDS.map((f) => cell(index, f, node)),
     ];
@@ -203,26 +221,17 @@ function ScheduleView() {
       <div class="schedule-grid" ref={box} onKeyDown={onKey}>
         <VirtualTable label="Key schedule" columns={COLUMNS} count={shown.length} row={row} rowClass={rowClass}
           rowHeight={ROW_H} onRowClick={(p) => setSelected(shown[p])}
+          sort={{ column: COLUMNS.findIndex((c) => c.title === shownSort.column), descending: shownSort.descending }}
+          onSort={(i) => toggleSort(LAYOUT, COLUMNS[i].title, shownSort)}
+          widths={layout.widths} onResize={(title, px) => setColumnWidth(LAYOUT, title, px)}
           empty={filter ? `No key matches "${filter}".` : 'No keys.'} />
       </div>
       <p class="muted hint">Arrow keys move; Enter or F2 edits the marked cell (← → choose it); Escape cancels; Tab moves to the next field.</p>
-      <KeyDetails design={d} index={sel} keyway={project ? textOf(project.system.keyway) || 'SC1' : 'SC1'} />
+      <KeyDetails design={d} index={sel} label={labelOf(project, d.nodes[sel]?.id ?? '')}
+        keyway={project ? textOf(project.system.keyway) || 'SC1' : 'SC1'} />
     </div>
   );
 }
-
-function indexOf(list: Int32Array, value: number): number {
-  // `list` is ascending: binary search.
-  let lo = 0;
-  let hi = list.length - 1;
-  while (lo <= hi) {
-    const mid = (lo + hi) >> 1;
-    if (list[mid] === value) return mid;
-    if (list[mid] < value) lo = mid + 1; else hi = mid - 1;
-  }
-  return -1;
-}
-
 
 export const scheduleView: ViewDef = {
   id: 'schedule',

@@ -1,6 +1,8 @@
-// The selected key: its blade drawn to scale by the back end, and the locks it opens.
-import type { DesignResult, KeyNode } from '../../api/api';
-import { doorOf, roomOf } from '../../state/key_rows';
+// The selected key: its label written out in full (the table's cells cut long texts), its blade
+// drawn to scale by the back end, and the locks it opens.
+import type { DesignResult, KeyNode, Label } from '../../api/api';
+import { LABEL_FIELDS, labelText } from '../../state/labels';
+import { doorOf, roomOf, underText } from '../../state/key_rows';
 import { BladePicture, useBlade } from '../../components/blade_picture';
 
 const LISTED = 24;
@@ -35,15 +37,35 @@ function Opens({ design, index }: { design: DesignResult; index: number }) {
   );
 }
 
-export function KeyDetails({ design, index, keyway }: { design: DesignResult; index: number; keyway: string }) {
+/** Under which key it stands and what its label says, each only when there is something to say. */
+function Facts({ node, label }: { node: KeyNode; label: Label }) {
+  const facts: Array<[string, string]> = [];
+  if (node.parent) facts.push(['Under', underText(node)]);
+  for (const { field, title } of LABEL_FIELDS) {
+    const text = labelText(label, field);
+    if (text.trim()) facts.push([field === 'qty' ? 'Order quantity' : title, text]);
+  }
+  if (facts.length === 0) return null;
+  return (
+    <dl class="key-labels">
+      {facts.map(([term, text]) => <div key={term}><dt>{term}</dt><dd>{text}</dd></div>)}
+    </dl>
+  );
+}
+
+interface Props { design: DesignResult; index: number; label: Label; keyway: string }
+
+export function KeyDetails({ design, index, label, keyway }: Props) {
   const node = design.nodes[index];
   if (!node) return null;
   return (
     <section class="card key-details" aria-label={`Key ${node.id}`}>
-      <div class="key-facts">
+      {/* Focusable: a long label scrolls within it. */}
+      <div class="key-facts" tabIndex={0}>
         <h2><span class="mono">{node.id}</span>{node.code && <span class="mono muted"> · {node.code}</span>}</h2>
         <p class="mono bitting">{node.bitting}</p>
         {node.macs !== 'ok' && <p class="bad-text">{node.macs}: this key breaks the maximum adjacent cut rule and cannot be cut.</p>}
+        <Facts node={node} label={label} />
         <h3>Opens</h3>
         <Opens design={design} index={index} />
       </div>
