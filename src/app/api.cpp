@@ -15,6 +15,7 @@
 #include "app/exports.h"
 #include "app/guard.h"
 #include "app/order_preview.h"
+#include "app/page_layout.h"
 #include "app/paths.h"
 #include "app/projects.h"
 #include "app/settings.h"
@@ -215,6 +216,8 @@ const Operation OPERATIONS[] = {
     {"audit", 1, 1, "project", [](Platform&, const Json& a) { return audit_project(a[0]); }},
     {"opens", 2, 2, "project, bitting", [](Platform&, const Json& a) { return text(bitting_opens(a[0], a[1])); }},
     {"order_preview", 1, 1, "project", [](Platform&, const Json& a) { return text(order_preview(a[0])); }},
+    {"get_layout", 0, 0, "", [](Platform&, const Json&) { return text(get_layout()); }},
+    {"set_layout", 2, 2, "table, layout", [](Platform&, const Json& a) { return text(set_layout(a[0], a[1])); }},
 };
 
 void check_count(const Operation& op, const Json& args) {

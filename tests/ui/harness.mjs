@@ -200,14 +200,15 @@ export async function startTolvik(name, options = {}) {
     /** The program's process has ended (after window.close(), say). */
     exited: () => exited,
     waitExit: (ms = 20000) => Promise.race([exit, pause(ms).then(() => null)]),
-    async stop() {
+    /** Ends the program; its work folder goes too unless `keepWork` (a restart on it follows). */
+    async stop({ keepWork = false } = {}) {
       try { browser.disconnect(); } catch { /* gone */ }
       if (!exited) {
         try { process.kill(-child.pid, 'SIGTERM'); } catch { /* gone */ }
         await Promise.race([exit, pause(5000)]);
         if (!exited) { try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ } }
       }
-      if (!process.env.TOLVIK_UI_KEEP) rmSync(work, { recursive: true, force: true });
+      if (!process.env.TOLVIK_UI_KEEP && !keepWork) rmSync(work, { recursive: true, force: true });
     },
     /** Saves a screenshot as <shots>/<name>.png. */
     async shot(shotName) {

@@ -1,5 +1,5 @@
 // The Schedule's columns in the real window at 1400 px: headers sort (mouse and keyboard, with
-// aria-sort), edges resize (mouse and arrow keys), the layout outlasts a switch of view, masters
+// aria-sort), edges resize (mouse and arrow keys), the layout outlasts a switch of view and a restart, masters
 // show their own door when they have one, and long texts are whole on hover and in the key's panel.
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -39,6 +39,7 @@ test('schedule columns: sort, resize, layout kept, whole texts', { skip: cannotR
   writeProjects(`${work}/data`, labelled());
   const app = await startTolvik('schedule-columns', { work });
   const { page } = app;
+  let kept = null;
   try {
     await page.setViewport({ width: 1400, height: 900 });
     await app.showView('schedule');
@@ -117,7 +118,7 @@ test('schedule columns: sort, resize, layout kept, whole texts', { skip: cannotR
       assert.ok(scroll > 0, 'the rows are wider than the table');
       await page.waitForFunction((body) => document.querySelector('.schedule-grid .vtable-head').scrollLeft
         === Math.min(80, document.querySelector(body).scrollLeft), {}, BODY);
-      const kept = await headers(page);
+      kept = await headers(page);
 
       await app.showView('design');
       await app.showView('schedule');
@@ -139,6 +140,19 @@ test('schedule columns: sort, resize, layout kept, whole texts', { skip: cannotR
     });
     assert.deepEqual(app.errors, []);
   } finally {
-    await app.stop();
+    await app.stop({ keepWork: true });
+  }
+
+  // The layout is kept in the data folder: a restart opens the schedule as it was left.
+  assert.ok(kept, 'the layout was made');
+  const again = await startTolvik('schedule-columns', { work });
+  try {
+    await again.page.setViewport({ width: 1400, height: 900 });
+    await again.showView('schedule');
+    assert.deepEqual(await headers(again.page), kept);
+    assert.deepEqual((await ids(again.page)).slice(0, 2), ['CK 32', 'CK 31']);
+    assert.deepEqual(again.errors, []);
+  } finally {
+    await again.stop();
   }
 });

@@ -10,6 +10,7 @@ import { openDocument, projectStore } from './state/project';
 import { followProject } from './state/design';
 import { say, sayError } from './state/messages';
 import { refreshList } from './state/projects_list';
+import { takeStoredLayouts } from './state/table_layout';
 import { Frame } from './frame/frame';
 import { followTheme } from './frame/theme';
 import { followKeys } from './frame/keys';
@@ -54,7 +55,8 @@ async function start(): Promise<void> {
   if (!root) return;
   render(<Frame />, root);
 
-  const [settings, keyways, last] = await Promise.all([api.getSettings(), api.keyways(), api.openLast()]);
+  const [settings, keyways, last, layouts] =
+    await Promise.all([api.getSettings(), api.keyways(), api.openLast(), api.getLayout()]);
   if (isError(settings)) sayError('Reading the settings', settings);
   else if (!isCancelled(settings)) {
     const view = findView(settings.settings.last_view) ? settings.settings.last_view : 'projects';
@@ -62,6 +64,8 @@ async function start(): Promise<void> {
   }
   if (isError(keyways)) sayError('Reading the keyway table', keyways);
   else if (!isCancelled(keyways)) appStore.set({ keyways: keyways.keyways, step: stepOf(keyways) });
+  // Not said when missing: the tables then only start from their default layout.
+  if (!isError(layouts) && !isCancelled(layouts)) takeStoredLayouts(layouts.layout);
   if (isError(last)) sayError('Opening the last project', last);
   else if (!isCancelled(last)) openDocument(last.project);
   void refreshList();

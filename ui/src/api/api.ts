@@ -89,6 +89,8 @@ export const api = {
   saveKeyways: (table: KeywayTable) => call<{ keyways: KeywayTable; file: string }>('save_keyways', [table], 'Saving the keyway table'),
   audit: (project: Project) => call<AuditResult>('audit', [project], 'Auditing the key system', false),
   opens: (project: Project, bitting: string) => call<OpensResult>('opens', [project, bitting], 'Finding the locks a key turns', false),
+  getLayout: () => call<{ layout: Record<string, unknown> }>('get_layout', [], 'Reading the table layouts', false),
+  setLayout: (table: string, layout: unknown) => call<{ ok: true }>('set_layout', [table, layout], 'Keeping the table layout', false),
   resetKeyways: () => call<{ keyways: KeywayTable }>('reset_keyways', [], 'Resetting the keyway table'),
 };
 

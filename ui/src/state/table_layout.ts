@@ -1,7 +1,9 @@
 // How the user has laid out a table: the widths dragged for its columns (by column title, in
-// pixels) and the column it is sorted by. Kept in the page's local storage, so it outlasts a switch
-// of view; a storage that refuses (full, or switched off) only means the layout is not kept.
+// pixels) and the column it is sorted by. Kept by the back end in the data folder (the window's
+// web profile keeps nothing after exit), so a layout outlasts a restart: read once at start, and
+// written on each change. A write that fails only means the layout is not kept.
 import { Store } from './store';
+import { api } from '../api/api';
 
 export interface ColumnSort { column: string; descending: boolean }
 export interface TableLayout { widths: Record<string, number>; sort: ColumnSort | null }
@@ -10,38 +12,43 @@ export const MIN_WIDTH = 40;
 export const MAX_WIDTH = 1200;
 
 const stores = new Map<string, Store<TableLayout>>();
+/** What the data folder held at start, by table. */
+let stored: Record<string, unknown> = {};
 
-function storageKey(table: string): string { return `tolvik.table.${table}`; }
-
-/** The stored layout, with anything odd in it (hand-edited, or from an older page) left out. */
-function read(table: string): TableLayout {
+/** A stored layout, with anything odd in it (hand-edited, or from an older page) left out. */
+function clean(raw: unknown): TableLayout {
   const out: TableLayout = { widths: {}, sort: null };
-  try {
-    const raw: unknown = JSON.parse(window.localStorage.getItem(storageKey(table)) ?? 'null');
-    if (!raw || typeof raw !== 'object') return out;
-    const { widths, sort } = raw as Record<string, unknown>;
-    if (widths && typeof widths === 'object') {
-      for (const [title, w] of Object.entries(widths)) {
-        if (typeof w === 'number' && Number.isFinite(w)) out.widths[title] = clampWidth(w);
-      }
+  if (!raw || typeof raw !== 'object' || Array.isArray(raw)) return out;
+  const { widths, sort } = raw as Record<string, unknown>;
+  if (widths && typeof widths === 'object' && !Array.isArray(widths)) {
+    for (const [title, w] of Object.entries(widths)) {
+      if (typeof w === 'number' && Number.isFinite(w)) out.widths[title] = clampWidth(w);
     }
-    if (sort && typeof sort === 'object') {
-      const { column, descending } = sort as Record<string, unknown>;
-      if (typeof column === 'string') out.sort = { column, descending: descending === true };
-    }
-  } catch { /* no storage, or not JSON: the default layout */ }
+  }
+  if (sort && typeof sort === 'object') {
+    const { column, descending } = sort as Record<string, unknown>;
+    if (typeof column === 'string') out.sort = { column, descending: descending === true };
+  }
   return out;
 }
 
+/** Takes the layouts the data folder holds (the answer of `get_layout`); tables already shown
+ *  take theirs at once. */
+export function takeStoredLayouts(layouts: Record<string, unknown>): void {
+  stored = layouts;
+  for (const [table, s] of stores) s.set(clean(stored[table]));
+}
+
 function write(table: string, layout: TableLayout): void {
-  try { window.localStorage.setItem(storageKey(table), JSON.stringify(layout)); } catch { /* not kept */ }
+  stored = { ...stored, [table]: layout };
+  void api.setLayout(table, layout);
 }
 
 export function clampWidth(px: number): number { return Math.round(Math.min(MAX_WIDTH, Math.max(MIN_WIDTH, px))); }
 
 export function tableLayout(table: string): Store<TableLayout> {
   let s = stores.get(table);
-  if (!s) { s = new Store<TableLayout>(read(table)); stores.set(table, s); }
+  if (!s) { s = new Store<TableLayout>(clean(stored[table])); stores.set(table, s); }
   return s;
 }
 

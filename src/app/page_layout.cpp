@@ -1,0 +1,63 @@
+#include "app/page_layout.h"
+
+#include <optional>
+#include <string>
+
+#include "app/names.h"
+#include "app/paths.h"
+#include "core/error.h"
+#include "core/files.h"
+#include "core/values.h"
+
+namespace tolvik::app {
+
+using core::Json;
+
+namespace {
+
+fs::path layout_path() { return data_dir() / LAYOUT_FILE; }
+
+Json read_layout_file() {
+    try {
+        Json file = core::parse_json(read_data_file(layout_path()), LAYOUT_FILE);
+        if (file.is_object()) return file;
+    } catch (const core::Error&) {
+    }
+    return Json::object();
+}
+
+}  // namespace
+
+Json get_layout() {
+    Json result = Json::object();
+    result["layout"] = read_layout_file();
+    return result;
+}
+
+Json set_layout(const Json& table, const Json& layout) {
+    if (!table.is_string() || table.get_ref<const std::string&>().empty() ||
+        table.get_ref<const std::string&>().size() > 64) {
+        core::fail(core::kValueError, "a table's name must be a text of 1 to 64 characters, not " + core::describe(table));
+    }
+    const std::string& name = table.get_ref<const std::string&>();
+    if (!layout.is_object()) {
+        core::fail(core::kTypeError, "the layout of table " + core::describe(table) + " must be a map, not " +
+                                         std::string(core::type_name(layout)) + " " + core::describe(layout));
+    }
+    if (core::dump_compact(layout).size() > kMaxLayoutBytes) {
+        core::fail(core::kLimitError, "the layout of table " + core::describe(table) + " is more than " +
+                                          std::to_string(kMaxLayoutBytes) + " bytes of JSON");
+    }
+    Json file = read_layout_file();
+    if (!file.contains(name) && file.size() >= kMaxLayoutTables) {
+        core::fail(core::kLimitError, "layout.json already holds the layouts of " + std::to_string(kMaxLayoutTables) +
+                                          " tables, the most it keeps");
+    }
+    file[name] = layout;
+    core::write_text_file_atomic(layout_path(), core::dump_file(file), core::FileAccess::Private);
+    Json result = Json::object();
+    result["ok"] = true;
+    return result;
+}
+
+}  // namespace tolvik::app
