@@ -39,9 +39,14 @@ export function takeStoredLayouts(layouts: Record<string, unknown>): void {
   for (const [table, s] of stores) s.set(clean(stored[table]));
 }
 
+/** A drag changes a width at every move of the pointer: the file is written once it rests. */
+const WRITE_AFTER_MS = 250;
+const writes = new Map<string, ReturnType<typeof setTimeout>>();
+
 function write(table: string, layout: TableLayout): void {
   stored = { ...stored, [table]: layout };
-  void api.setLayout(table, layout);
+  clearTimeout(writes.get(table));
+  writes.set(table, setTimeout(() => { writes.delete(table); void api.setLayout(table, layout); }, WRITE_AFTER_MS));
 }
 
 export function clampWidth(px: number): number { return Math.round(Math.min(MAX_WIDTH, Math.max(MIN_WIDTH, px))); }
