@@ -3,6 +3,7 @@
 // stops at the value limit.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ TEST(JsonObject, EraseKeepsOrderAndLookups) {
         EXPECT_EQ(object.erase("m3"), 0u);
         object.erase(object.begin());
         want.erase(want.begin());
-        object.erase(object.begin() + 1, object.begin() + 3);  // a range
+        object.erase(std::next(object.begin()), std::next(object.begin(), 3));  // a range
         want.erase(want.begin() + 1, want.begin() + 3);
         EXPECT_EQ(keys_of(object), want) << size;
         expect_all_found(object);
@@ -170,7 +171,8 @@ TEST(JsonRead, ValueLimitIsExact) {
         std::size_t used = 1;
         int member = 0;
         auto add = [&](const char* value, std::size_t counted) {
-            text += (member ? ",\"" : "\"") + std::to_string(member++) + "\":" + value;
+            text += member ? ",\"" : "\"";
+            text += std::to_string(member++) + "\":" + value;
             used += counted;
         };
         while (used + 3 <= values) add("[1,2]", 3);
