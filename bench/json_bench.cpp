@@ -1,6 +1,6 @@
 // JSON documents as large as a user's files get, read and written the way the program does it.
 //   BM_KeywaysStart/N:  a keyways.json of N entries read as start-up reads it (parse and clean);
-//                       target under 1 s for 120,000 entries.
+//                       target under 1 s for 120,000 entries. BM_KeywaysParse/N: the parse alone.
 //   BM_LoadProject/N, BM_SaveProject/N, BM_ListProjects/N: a project of N labels of 5 members,
 //                       through the bridge as tolvik-bridge serves it; target under 0.5 s each for
 //                       load and save of 100,000 labels.
@@ -41,6 +41,13 @@ void BM_KeywaysStart(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+// The parse alone of the same text, to tell it from the cleaning of the entries.
+void BM_KeywaysParse(benchmark::State& state) {
+    const std::string text = keyway_file(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(core::parse_json(text, "keyways.json").size());
+    state.counters["peak_MiB"] = bench::peak_mib();
+}
+
 // A project of `labels` labels, each with all five label members, as one compact text.
 std::string labelled_project(int labels) {
     std::string text = R"({"name": "Labels", "file": "bench_labels.json", "system": )" +
@@ -77,6 +84,7 @@ void BM_ListProjects(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KeywaysStart)->Arg(30000)->Arg(120000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeywaysParse)->Arg(120000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProject)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListProjects)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
