@@ -142,7 +142,7 @@ class FromTheFiles(DataFolderTest):
         self.assertEqual(self.error_of("import_project", answers=[str(self.projects / "broken.json")]),
                          "ValueError: the file broken.json is not valid JSON (parse error at line 1, column 3: syntax "
                          "error while parsing object key - invalid literal; last read: '{no'; expected string literal)")
-        self.assertEqual(self.error_of("build", [[]] * VALUE_LIMIT), "LimitError: the request " + refused)
+        self.assertEqual(self.bridge.request("build", [[]] * VALUE_LIMIT)["uncaught"], "LimitError: the request " + refused)
         self.assertEqual(sorted(os.listdir(self.projects)), ["Cedar_Court_Apartments.json", "broken.json", "many.json"])
 
     def test_save_settings_mends_a_wrong_shaped_file(self):
