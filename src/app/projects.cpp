@@ -63,6 +63,14 @@ std::optional<Json> list_entry(const std::string& file, const Json& doc) {
     return entry;
 }
 
+// An entry of `list_projects`'s `skipped` that says why the file was passed over.
+Json skipped_entry(const std::string& file, const std::string& reason) {
+    Json entry = Json::object();
+    entry["file"] = file;
+    entry["reason"] = reason;
+    return entry;
+}
+
 // A file of the projects folder: a link planted there is not followed.
 Json read_project(const fs::path& path) {
     return core::parse_json(read_data_file(path), "the project file " + core::path_text(path.filename()));
@@ -176,8 +184,10 @@ Json list_projects() {
         Json doc;
         try {
             doc = read_project(dir / core::path_from_text(file));
-        } catch (const core::Error&) {
-            skipped.push_back(file);  // cannot be opened or parsed, or is not a regular file
+        } catch (const core::Error& e) {
+            // A file that cannot be opened or parsed, or is not a regular file, is named; one
+            // refused for its size is named with the limit, so the user knows it was not damage.
+            skipped.push_back(e.kind() == core::kLimitError ? skipped_entry(file, e.what()) : Json(file));
             continue;
         }
         // A file of the wrong shape (a damaged copy, say) is skipped the same way, so that one

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/error.h"
 #include "core/json_writer.h"
@@ -98,27 +100,137 @@ bool nested_too_deep(std::string_view text) {
     return false;
 }
 
-}  // namespace
+// Builds the value of a JSON text event by event, as the library's own parser does (a repeated
+// member name keeps its first place and takes the last value), but gives up as soon as the text
+// holds more values than `limit`: the byte cap alone admits texts of tens of millions of tiny
+// values ("[[],[],...]"), whose tree would take gigabytes.
+class BoundedBuilder {
+public:
+    BoundedBuilder(Json& root, size_t limit) : root_(root), left_(limit) {}
 
-std::optional<Json> read_json(std::string_view text, std::string& reason) {
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(Json::number_integer_t value) { return add(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(value); }
+    bool string(Json::string_t& value) { return add(std::move(value)); }
+    bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+
+    bool start_object(size_t) { return open(Json::object()); }
+    bool key(Json::string_t& name) {
+        member_ = &open_.back()->get_ref<Json::object_t&>()[std::move(name)];
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(size_t) { return open(Json::array()); }
+    bool end_array() { return close(); }
+
+    bool parse_error(size_t, const std::string&, const Json::exception& e) {
+        error_ = e.what();
+        return false;
+    }
+
+    bool too_many_values() const { return too_many_; }
+    const std::string& error() const { return error_; }
+
+private:
+    // Puts `value` where the text has it: the top, the next item of a list or the member just named.
+    template <class V>
+    Json* place(V&& value) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<V>(value));
+            return &root_;
+        }
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            Json::array_t& items = parent.get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<V>(value));
+            return &items.back();
+        }
+        *member_ = Json(std::forward<V>(value));
+        return member_;
+    }
+
+    bool counted() {
+        if (left_ == 0) {
+            too_many_ = true;
+            return false;
+        }
+        --left_;
+        return true;
+    }
+
+    template <class V>
+    bool add(V&& value) {
+        if (!counted()) return false;
+        place(std::forward<V>(value));
+        return true;
+    }
+
+    bool open(Json&& container) {
+        if (!counted()) return false;
+        open_.push_back(place(std::move(container)));
+        return true;
+    }
+
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    size_t left_;
+    std::vector<Json*> open_;  // the lists and maps being filled, innermost last
+    Json* member_ = nullptr;   // where the value of the member just named goes
+    bool too_many_ = false;
+    std::string error_;
+};
+
+enum class Refusal { None, NotJson, TooDeep, TooManyValues };
+
+// Reads `text` into `out`; on refusal, `reason` says why in words.
+Refusal read_bounded(std::string_view text, Json& out, std::string& reason) {
     if (nested_too_deep(text)) {
         reason = "nested more than " + std::to_string(kMaxNesting) + " levels deep";
-        return std::nullopt;
+        return Refusal::TooDeep;
     }
-    try {
-        return Json::parse(text);
-    } catch (const Json::exception& e) {
-        // A syntax error, or a number too large for a double (1e400).
-        reason = e.what();
-        return std::nullopt;
+    BoundedBuilder builder(out, kMaxJsonValues);
+    if (Json::sax_parse(text, &builder)) return Refusal::None;
+    if (builder.too_many_values()) {
+        reason = "made of more than " + std::to_string(kMaxJsonValues) + " values, the most Tolvik reads from one text";
+        return Refusal::TooManyValues;
     }
+    // A syntax error, or a number too large for a double (1e400).
+    reason = reader_words(builder.error());
+    return Refusal::NotJson;
+}
+
+}  // namespace
+
+std::string reader_words(std::string message) {
+    // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
+    if (!message.empty() && message[0] == '[') {
+        auto close = message.find("] ");
+        if (close != std::string::npos) message.erase(0, close + 2);
+    }
+    return message;
+}
+
+std::optional<Json> read_json(std::string_view text, std::string& reason) {
+    Json value;
+    if (read_bounded(text, value, reason) != Refusal::None) return std::nullopt;
+    return value;
 }
 
 Json parse_json(std::string_view text, const std::string& what) {
+    Json value;
     std::string reason;
-    std::optional<Json> value = read_json(text, reason);
-    if (value) return std::move(*value);
-    if (reason.rfind("nested ", 0) == 0) fail(kValueError, what + " is " + reason);
+    switch (read_bounded(text, value, reason)) {
+        case Refusal::None: return value;
+        case Refusal::TooDeep: fail(kValueError, what + " is " + reason);
+        case Refusal::TooManyValues: fail(kLimitError, what + " is " + reason);
+        case Refusal::NotJson: break;
+    }
     fail(kValueError, what + " is not valid JSON (" + reason + ")");
 }
 

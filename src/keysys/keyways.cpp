@@ -138,15 +138,6 @@ std::string text_or(const Json& value, const std::string& fallback) {
     return core::text_of(value);
 }
 
-std::string strip_reader_prefix(std::string text) {
-    // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
-    if (!text.empty() && text[0] == '[') {
-        auto close = text.find("] ");
-        if (close != std::string::npos) text = text.substr(close + 2);
-    }
-    return text;
-}
-
 int record_int(const Json& record, const char* name, int fallback) {
     const Json* v = core::member(record, name);
     if (!v || !v->is_number()) return fallback;
@@ -242,11 +233,11 @@ LoadResult load_keyways(const std::filesystem::path& path) {
         std::string text = core::read_regular_file(path);
         std::string reason;
         std::optional<Json> parsed = core::read_json(text, reason);
-        if (!parsed) return fall_back("keyways.json could not be read (" + strip_reader_prefix(reason) +
+        if (!parsed) return fall_back("keyways.json could not be read (" + reason +
                                       ") - built-in keyways in use.");
         top = std::move(*parsed);
     } catch (const std::exception& e) {
-        return fall_back("keyways.json could not be read (" + strip_reader_prefix(e.what()) +
+        return fall_back("keyways.json could not be read (" + core::reader_words(e.what()) +
                          ") - built-in keyways in use.");
     }
     const Json* entries = nullptr;

@@ -17,6 +17,12 @@ from test_bridge import KEYWAY_IDS, DataFolderTest, read_json, sample_document  
 MEMBER_LIMIT = 64 << 20
 warnings.filterwarnings("ignore", "Duplicate name")  # duplicate members are one of the cases
 DEEP = 300000
+VALUE_LIMIT = 3000000  # values one JSON text may hold
+
+
+def too_many_values():
+    """A text one value past the limit: a list (one value) of VALUE_LIMIT empty lists."""
+    return "[" + ",".join(["[]"] * VALUE_LIMIT) + "]"
 
 
 def deep_keyways():
@@ -122,6 +128,22 @@ class FromTheFiles(DataFolderTest):
         self.assertEqual(list(listed), ["projects", "skipped"])
         self.assertEqual([p["file"] for p in listed["projects"]], ["Cedar_Court_Apartments.json"])
         self.assertEqual(listed["skipped"], ["broken.json", "deep.json", "folder.json", "link.json", "list.json"])
+
+    def test_a_file_of_too_many_values_is_refused_naming_the_limit(self):
+        refused = "is made of more than %d values, the most Tolvik reads from one text" % VALUE_LIMIT
+        (self.projects / "many.json").write_text(too_many_values())
+        (self.projects / "broken.json").write_text("{not")
+        listed = self.bridge.call("list_projects")
+        self.assertEqual([p["file"] for p in listed["projects"]], ["Cedar_Court_Apartments.json"])
+        self.assertEqual(listed["skipped"], ["broken.json",
+                                             {"file": "many.json", "reason": "the project file many.json " + refused}])
+        self.assertEqual(self.error_of("import_project", answers=[str(self.projects / "many.json")]),
+                         "LimitError: the file many.json " + refused)
+        self.assertEqual(self.error_of("import_project", answers=[str(self.projects / "broken.json")]),
+                         "ValueError: the file broken.json is not valid JSON (parse error at line 1, column 3: syntax "
+                         "error while parsing object key - invalid literal; last read: '{no'; expected string literal)")
+        self.assertEqual(self.bridge.request("build", [[]] * VALUE_LIMIT)["uncaught"], "LimitError: the request " + refused)
+        self.assertEqual(sorted(os.listdir(self.projects)), ["Cedar_Court_Apartments.json", "broken.json", "many.json"])
 
     def test_save_settings_mends_a_wrong_shaped_file(self):
         path = self.data / "settings.json"
