@@ -149,7 +149,7 @@ TEST(MachineList, TypedBittingThatIsNoBittingStaysText) {
 TEST(MachineList, OutsideTextInEveryColumnStaysText) {
     Scratch scratch;
     std::ofstream(scratch.path("keyways.json"), std::ios::binary)
-        << R"({"keyways": {"SC1": {}, "EVIL": {"name": "=HYPERLINK(\"http://x\")", "blank": "@SUM(A1)"}}})";
+        << R"j({"keyways": {"SC1": {}, "EVIL": {"name": "=HYPERLINK(\"http://x\")", "blank": "@SUM(A1)"}}})j";
     tolvik::keysys::load_keyways(scratch.path("keyways.json"));
     struct Case {
         const char* what;
