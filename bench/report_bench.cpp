@@ -9,6 +9,7 @@
 
 #include "report/blocks.h"
 #include "report/writers.h"
+#include "report/xlsx_book.h"
 
 namespace report = tolvik::report;
 using tolvik::core::Json;
@@ -63,6 +64,7 @@ void export_once(const Json& project, Kind kind, const std::string& path) {
 
 void run(benchmark::State& state, const Json& project, Kind kind, const char* file) {
     const std::string path = out_path(file);
+    const report::xlsx::AssemblyFolder assembly(std::filesystem::temp_directory_path());  // made-up projects only
     for (auto _ : state) export_once(project, kind, path);
     std::error_code ec;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));

@@ -144,6 +144,8 @@ bool is_backed_up(const fs::path& path) {
 class ReadZip {
 public:
     explicit ReadZip(const std::string& bytes, const std::string& shown) : bytes_(bytes) {
+        // libzip opens an empty source as a new, empty archive; an empty file is no archive at all.
+        if (bytes_.empty()) core::fail(core::kFileError, shown + " is not a zip archive that can be read (it is empty)");
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);

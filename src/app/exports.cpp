@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "app/leftovers.h"
 #include "app/paths.h"
 #include "app/projects.h"
 #include "app/settings.h"
@@ -15,6 +16,7 @@
 #include "core/values.h"
 #include "report/blocks.h"
 #include "report/writers.h"
+#include "report/xlsx_book.h"
 
 namespace tolvik::app {
 
@@ -119,6 +121,9 @@ Json export_file(Platform& platform, const Json& args) {
     if (!sections.empty()) opts["sections"] = sections;
 
     const report::Built built = report::build(project, opts);
+    remove_export_leftovers(core::path_from_text(path).parent_path());
+    std::optional<report::xlsx::AssemblyFolder> assembly;
+    if (_ends(kind, "xlsx")) assembly.emplace(workbook_dir());
     if (_ends(kind, "xlsx") && !_starts(kind, "order"))
         report::write_xlsx(path, project, built.gen, built.cylinders, built.doors, opts);
     else if (_ends(kind, "html") && !_starts(kind, "order"))

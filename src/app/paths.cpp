@@ -11,6 +11,7 @@
 #include <windows.h>
 #endif
 
+#include "app/leftovers.h"
 #include "core/dates.h"
 #include "core/error.h"
 #include "core/files.h"
@@ -121,6 +122,29 @@ fs::path projects_dir() {
     return dir;
 }
 
+fs::path workbook_dir() {
+    const fs::path dir = data_dir() / WORKBOOK_FOLDER;
+    auto refuse = [&](const std::string& why) {
+        core::fail(core::kFileError, "the folder " + core::path_text(dir) + " for assembling workbooks " + why);
+    };
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(dir, ec);
+    if (fs::is_symlink(status)) refuse("is a link, which is not followed");
+    if (fs::exists(status) && !fs::is_directory(status)) refuse("is not a folder");
+    if (!fs::exists(status)) {
+        ec = core::create_private_folder(dir);
+        if (ec) refuse("cannot be created: " + ec.message());
+    }
+#ifndef _WIN32
+    // Made by an earlier version or by hand with the umask's mode: only the user may look inside.
+    if ((fs::status(dir, ec).permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+        if (ec) refuse("cannot be made private: " + ec.message());
+    }
+#endif
+    return dir;
+}
+
 fs::path keyways_path() { return data_dir() / KEYWAYS_FILE; }
 fs::path settings_path() { return data_dir() / SETTINGS_FILE; }
 fs::path decoder_log_path() { return data_dir() / DECODER_LOG_FILE; }
@@ -173,6 +197,7 @@ core::Json SAMPLE() {
 }
 
 void seed() {
+    remove_leftovers();
     const fs::path keyways = keyways_path();
     if (!entry_exists(keyways)) keysys::save_keyways(keyways, keysys::DEFAULT_KEYWAYS());
     keysys::LoadResult loaded = keysys::load_keyways(keyways);

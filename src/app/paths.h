@@ -16,6 +16,7 @@ inline constexpr const char* APP_VERSION = "1.0.0";
 inline constexpr const char* KEYWAYS_FILE = "keyways.json";
 inline constexpr const char* SETTINGS_FILE = "settings.json";
 inline constexpr const char* DECODER_LOG_FILE = "decoded_keys.csv";
+inline constexpr const char* WORKBOOK_FOLDER = "tmp";
 
 // The folder that holds the running executable.
 fs::path program_dir();
@@ -38,6 +39,11 @@ fs::path _choose_data_dir(const fs::path& here, const std::optional<std::string>
 fs::path data_dir();
 // The data folder's projects folder, created whenever it is missing.
 fs::path projects_dir();
+// The data folder's private folder "tmp", in which workbooks are assembled before they replace
+// the file the user chose: made 0700 on POSIX systems (an existing one is made so again), so that
+// no other account reads a key record while it is being written. A link or a file under that name
+// fails with kFileError.
+fs::path workbook_dir();
 fs::path keyways_path();
 fs::path settings_path();
 fs::path decoder_log_path();
@@ -45,7 +51,7 @@ fs::path decoder_log_path();
 // The sample project (a fresh copy on every call).
 core::Json SAMPLE();
 
-// Prepares the data folder at start: writes keyways.json when missing, loads the active keyway
+// Prepares the data folder at start: removes what killed runs left behind (see leftovers.h), writes keyways.json when missing, loads the active keyway
 // table (printing "[keyways] <problem>" to standard output when there is a problem), and writes
 // the sample project when the projects folder is empty.
 void seed();

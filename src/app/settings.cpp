@@ -106,6 +106,19 @@ Json clean_settings(const Json& file) {
     return settings;
 }
 
+// Moves settings.json to settings.json.bad (replacing an older one) and gives that path.
+fs::path set_aside_settings() {
+    fs::path kept = settings_path();
+    kept += ".bad";
+    std::error_code ec;
+    fs::rename(settings_path(), kept, ec);
+    if (ec) {
+        core::fail(core::kFileError, "settings.json has the wrong shape and could not be set aside as " +
+                                         core::path_text(kept.filename()) + ": " + ec.message());
+    }
+    return kept;
+}
+
 }  // namespace
 
 Json load_settings() {
@@ -159,16 +172,6 @@ Json save_settings(const Json& sent) {
             wrong_shape = true;
         }
     }
-    if (wrong_shape) {
-        fs::path kept = settings_path();
-        kept += ".bad";
-        std::error_code ec;
-        fs::rename(settings_path(), kept, ec);
-        if (ec) {
-            core::fail(core::kFileError, "settings.json has the wrong shape and could not be set aside as " +
-                                             core::path_text(kept.filename()) + ": " + ec.message());
-        }
-    }
     Json record = Json::object();
     record["business"] = clean_business(map_member(sent, "business", where));
     record["prepared_by"] = text_or_empty(core::member(sent, "prepared_by"));
@@ -182,7 +185,20 @@ Json save_settings(const Json& sent) {
     record["theme"] = new_theme;
     record["last_view"] = current["last_view"];
     record["last_project"] = current["last_project"];
-    write_settings(record);
+    // Only now that the new record is whole is the damaged file moved aside; it is put back when
+    // the new one cannot be written, so a refused save leaves the folder as it was.
+    if (!wrong_shape) {
+        write_settings(record);
+    } else {
+        const fs::path kept = set_aside_settings();
+        try {
+            write_settings(record);
+        } catch (...) {
+            std::error_code ec;
+            fs::rename(kept, settings_path(), ec);
+            throw;
+        }
+    }
 
     Json result = Json::object();
     result["settings"] = load_settings();

@@ -148,6 +148,39 @@ void write_file_atomic(const fs::path& path, std::string_view bytes, FileAccess 
     if (ec) give_up(ec.message());
 }
 
+bool is_atomic_temporary_name(std::string_view name) {
+    constexpr std::string_view tail = ".tmp";
+    constexpr size_t hex_digits = 16;
+    // "." + at least one character of the target's name + "." + the digits + ".tmp"
+    if (name.size() < 1 + 1 + 1 + hex_digits + tail.size() || name.front() != '.') return false;
+    if (name.substr(name.size() - tail.size()) != tail) return false;
+    const std::string_view digits = name.substr(name.size() - tail.size() - hex_digits, hex_digits);
+    if (name[name.size() - tail.size() - hex_digits - 1] != '.') return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+int remove_stale_files(const fs::path& folder, const std::function<bool(std::string_view)>& matches,
+                       std::chrono::seconds min_age) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    const fs::file_time_type cutoff = fs::file_time_type::clock::now() - min_age;
+    int removed = 0;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path path = it->path();
+        if (!matches(path_text(path.filename()))) continue;
+        std::error_code entry_ec;
+        // symlink_status: a link is judged as the link itself, never by what it points to.
+        const fs::file_status status = fs::symlink_status(path, entry_ec);
+        if (entry_ec || !fs::is_regular_file(status)) continue;
+        const fs::file_time_type written = fs::last_write_time(path, entry_ec);
+        if (entry_ec || written > cutoff) continue;
+        if (fs::remove(path, entry_ec) && !entry_ec) ++removed;
+    }
+    return removed;
+}
+
 void write_text_file_atomic(const fs::path& path, std::string_view text, FileAccess access) {
 #ifdef _WIN32
     std::string crlf;

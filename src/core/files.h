@@ -2,6 +2,7 @@
 // Files of the user's are replaced atomically: the bytes go to a temporary file in the same
 // folder, which is flushed and then renamed over the target, so a crash or a full disk never
 // leaves a half-written project, settings or keyway file.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,17 @@ enum class FileAccess { Shared, Private };
 // Writes `bytes` exactly as given. The temporary file has an unpredictable name and is created
 // new (never opened through a link or over an existing file planted under its name).
 void write_file_atomic(const fs::path& path, std::string_view bytes, FileAccess access = FileAccess::Shared);
+
+// Whether `name` (a file name, no folder) is that of an atomic write's temporary file:
+// "." + the target's name + "." + 16 lower-case hex digits + ".tmp".
+bool is_atomic_temporary_name(std::string_view name);
+
+// Removes the entries of `folder` whose names `matches` accepts, that are regular files (never a
+// link, a folder or anything else) and that were last written at least `min_age` ago: a younger
+// one may be a file another running copy of the program is writing right now. A missing folder
+// and an entry that cannot be removed are passed over. Gives the number removed.
+int remove_stale_files(const fs::path& folder, const std::function<bool(std::string_view)>& matches,
+                       std::chrono::seconds min_age);
 
 // Writes text whose line breaks are "\n"; on Windows they become CR LF, as the platform's text
 // files have them. JSON and HTML files go through here.

@@ -1,5 +1,6 @@
 #include "report/xlsx_book.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <clocale>
@@ -21,14 +22,41 @@ void _check(lxw_error err, const char* what) {
                                          lxw_strerror(err) + ")");
 }
 
-std::string _temp_path() {
+std::optional<fs::path>& _assembly_folder() {
+    static thread_local std::optional<fs::path> folder;
+    return folder;
+}
+
+const char* const kBookPrefix = "tolvik-book-";
+const char* const kBookSuffix = ".xlsx";
+
+std::string _temp_name() {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
-    std::string name = "tolvik-book-" + std::to_string(rd()) + "-" + std::to_string(counter++) + ".xlsx";
-    return core::path_text(fs::temp_directory_path() / name);
+    return kBookPrefix + std::to_string(rd()) + "-" + std::to_string(counter++) + kBookSuffix;
+}
+
+bool _digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
+
+AssemblyFolder::AssemblyFolder(const fs::path& folder) : previous_(_assembly_folder()) {
+    _assembly_folder() = folder;
+}
+
+AssemblyFolder::~AssemblyFolder() { _assembly_folder() = previous_; }
+
+bool is_assembly_name(std::string_view name) {
+    const std::string_view prefix = kBookPrefix, suffix = kBookSuffix;
+    if (name.size() < prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return false;
+    const std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t dash = numbers.find('-');
+    return dash != std::string_view::npos && _digits(numbers.substr(0, dash)) && _digits(numbers.substr(dash + 1));
+}
 
 Style font_style(const char* name, double size, bool bold, bool italic, const std::string& colour) {
     Style s;
@@ -115,8 +143,16 @@ CLocale::~CLocale() {
 }
 #endif
 
-Book::Book() : tmp_(_temp_path()) {
-    wb_ = workbook_new(tmp_.c_str());
+Book::Book() {
+    if (!_assembly_folder())
+        core::fail(core::kFileError, "the workbook could not be started: no folder was given to assemble it in");
+    folder_ = core::path_text(*_assembly_folder());
+    tmp_ = core::path_text(*_assembly_folder() / _temp_name());
+    // The writer's own scratch files (each part of the workbook before it is zipped) go to the
+    // same folder; it makes them new and removes them at once.
+    lxw_workbook_options options{};
+    options.tmpdir = folder_.data();
+    wb_ = workbook_new_opt(tmp_.c_str(), &options);
     if (!wb_) core::fail(core::kFileError, "the workbook could not be started");
 }
 

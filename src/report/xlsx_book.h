@@ -4,8 +4,11 @@
 // the target file in one step.
 #include <xlsxwriter.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <locale.h>  // newlocale/uselocale; _configthreadlocale on Windows
 
@@ -59,6 +62,25 @@ private:
 #endif
 };
 
+// The folder in which this thread's workbooks are assembled while the object lives. The writer
+// puts the whole workbook and its own scratch files there before the finished file replaces the
+// target, so the folder must be the user's alone: never the system's shared temporary folder. A
+// Book made while no folder is set fails.
+class AssemblyFolder {
+public:
+    explicit AssemblyFolder(const std::filesystem::path& folder);
+    ~AssemblyFolder();
+    AssemblyFolder(const AssemblyFolder&) = delete;
+    AssemblyFolder& operator=(const AssemblyFolder&) = delete;
+
+private:
+    std::optional<std::filesystem::path> previous_;
+};
+
+// Whether `name` is that of a workbook being assembled ("tolvik-book-<n>-<n>.xlsx"), so that
+// what a killed run left in the assembly folder can be told from anything else there.
+bool is_assembly_name(std::string_view name);
+
 class Book {
 public:
     Book();
@@ -83,6 +105,7 @@ public:
 private:
     CLocale c_locale_;  // first, so that it outlives every call into the writer
     lxw_workbook* wb_ = nullptr;
+    std::string folder_;  // the writer's scratch folder, kept alive for it
     std::string tmp_;
     std::map<std::string, lxw_format*> formats_;
 };

@@ -659,9 +659,10 @@ class BackupRestore(DataFolderTest):
             self.assertNotIn("keyways.json", z.namelist())
 
     def test_not_an_archive(self):
-        bad = self.tmp / "bad.zip"
-        bad.write_text("this is not a zip archive")
-        self.error_of("restore", answers=[str(bad)])
+        for name, content in [("bad.zip", "this is not a zip archive"), ("empty.zip", "")]:
+            bad = self.tmp / name
+            bad.write_text(content)
+            self.assertIn(name + " is not a zip archive", self.error_of("restore", answers=[str(bad)]))
         self.error_of("restore", answers=[str(self.tmp / "missing.zip")])
         self.assertEqual(self.bridge.call("restore"), {"cancelled": True})
         self.assertEqual(self.bridge.call("backup"), {"cancelled": True})

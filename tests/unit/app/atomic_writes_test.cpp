@@ -81,5 +81,36 @@ TEST_F(AtomicWrites, ARefusedThemeLeavesTheSettingsFileAlone) {
     EXPECT_EQ(core::read_file(settings_path()), before);
 }
 
+// A settings.json of the wrong shape is moved aside as settings.json.bad only by a save that
+// writes the new settings: a refused save, or one whose write fails, leaves it where it was.
+TEST_F(AtomicWrites, ARefusedSaveLeavesADamagedSettingsFileInPlace) {
+    projects_dir();  // makes the data folder
+    const std::string damaged = R"({"business": "not a map", "prepared_by": "Ann"})";
+    fs::path bad = settings_path();
+    bad += ".bad";
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+    } cases[] = {
+        {"a business that is no map", [] { save_settings(Json::parse(R"({"business": 5})")); }},
+        {"a theme id that is a list", [] { save_settings(Json::parse(R"({"theme": {"print": ["x"]}})")); }},
+        {"a full disk", [&] {
+             core::set_write_fault_for_testing([&](const fs::path& p) { return p == settings_path(); });
+             save_settings(Json::parse(R"({"prepared_by": "Bo"})"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::write_file_atomic(settings_path(), damaged);
+        EXPECT_THROW(c.save(), core::Error);
+        core::set_write_fault_for_testing(nullptr);
+        EXPECT_EQ(core::read_file(settings_path()), damaged);
+        EXPECT_FALSE(fs::exists(bad));
+    }
+    const Json saved = save_settings(Json::parse(R"({"prepared_by": "Bo"})"));
+    EXPECT_EQ(saved["settings"]["prepared_by"], "Bo");
+    EXPECT_EQ(core::read_file(bad), damaged);
+}
+
 }  // namespace
 }  // namespace tolvik::app::testing

@@ -5,10 +5,6 @@
 
 #include <zip.h>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include "app/backup.h"
 #include "app/decoder_log.h"
 #include "app/exports.h"
@@ -88,12 +84,6 @@ TEST_F(DataFolderSafety, LinksInsideTheDataFolderAreNotFollowed) {
     fs::create_symlink(outside_ / "log.csv", decoder_log_path());
     EXPECT_THROW(save_csv(Json("a,b\n1,2\n")), core::Error);
     EXPECT_FALSE(fs::exists(outside_ / "log.csv"));
-}
-
-mode_t mode_of(const fs::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 0777;
 }
 
 TEST_F(DataFolderSafety, TheDataFolderAndItsFilesAreTheUsersAlone) {

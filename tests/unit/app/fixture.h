@@ -11,6 +11,10 @@
 
 #include <zip.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "app/paths.h"
 
 namespace tolvik::app::testing {
@@ -24,6 +28,15 @@ inline void set_env(const char* name, const std::string& value) {
     setenv(name, value.c_str(), 1);
 #endif
 }
+
+#ifndef _WIN32
+// The permission bits of the entry itself (a link is not followed).
+inline mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+}
+#endif
 
 // A zip archive of the members given (name, content), in order, deflated.
 inline std::string zip_of(const std::vector<std::pair<std::string, std::string>>& members) {

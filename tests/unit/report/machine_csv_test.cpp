@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "keysys/keyways.h"
 #include "report/writers.h"
 #include "support.h"
 
@@ -100,8 +103,8 @@ TEST(MachineList, EmptyOrderIsTheHeadingAlone) {
     EXPECT_EQ(parsed(scratch).size(), 1u);
 }
 
-// Text the user typed never reaches a spreadsheet program as a formula; what the system made
-// (stamps, bittings) and what is merely text stays as it is.
+// Text the user typed never reaches a spreadsheet program as a formula; the system's own bittings
+// and what is merely text stay as they are.
 TEST(MachineList, TypedTextThatLooksLikeAFormulaStaysText) {
     struct Case { std::string typed; std::string written; } cases[] = {
         {"=HYPERLINK(\"http://x\",\"click\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"click\"\")\""},
@@ -111,12 +114,12 @@ TEST(MachineList, TypedTextThatLooksLikeAFormulaStaysText) {
     for (const Case& c : cases) {
         Json project = sample_project();
         project["system"]["levels"] = 1;
-        project["system"]["coding"]["tmk_code"] = "-007";  // the system's own stamp
+        project["system"]["coding"]["tmk_code"] = "007";
         project["labels"]["TMK"] = Json::object({{"door", c.typed}});
         project["existing"] = Json::array({Json::object({{"qty", 1}, {"bitting", "1-2"}, {"tag", c.typed}})});
         Scratch scratch;
         const std::string csv = csv_of(project, scratch);
-        EXPECT_EQ(csv, kHeading + "-007,Schlage SC1,SC1 / 1145,24130," + kSc1 + ",1,," + c.written + "\r\n" +
+        EXPECT_EQ(csv, kHeading + "007,Schlage SC1,SC1 / 1145,24130," + kSc1 + ",1,," + c.written + "\r\n" +
                            c.written + ",Schlage SC1,,1-2," + kSc1 + ",1,,\r\n")
             << c.typed;
     }
@@ -138,4 +141,41 @@ TEST(MachineList, TypedBittingThatIsNoBittingStaysText) {
         ASSERT_EQ(rows.size(), 3u) << c.typed;
         EXPECT_EQ(rows[2][3], c.written) << c.typed;
     }
+}
+
+// Text from anywhere outside the program gets the quote as typed text does: a custom keyway's name,
+// a keyway table's name and blank (a restored table may hold anything) and the stamp codes, which
+// are made of the coding the user typed.
+TEST(MachineList, OutsideTextInEveryColumnStaysText) {
+    Scratch scratch;
+    std::ofstream(scratch.path("keyways.json"), std::ios::binary)
+        << R"j({"keyways": {"SC1": {}, "EVIL": {"name": "=HYPERLINK(\"http://x\")", "blank": "@SUM(A1)"}}})j";
+    tolvik::keysys::load_keyways(scratch.path("keyways.json"));
+    struct Case {
+        const char* what;
+        const char* system;  // merged into the sample's system
+        const char* existing;
+        size_t row, column;
+        std::string written;
+    } cases[] = {
+        {"custom keyway's name", R"({"keyway": "OWN", "keyway_name": "+cmd"})", "[]", 1, 1, "'+cmd"},
+        {"table keyway's name", R"({"keyway": "EVIL"})", "[]", 1, 1, "'=HYPERLINK(\"http://x\")"},
+        {"table keyway's blank", R"({"keyway": "EVIL"})", "[]", 1, 2, "'@SUM(A1)"},
+        {"existing key's blank", "{}", R"([{"qty": 1, "keyway": "EVIL", "bitting": "12345", "tag": "x"}])", 2, 2,
+         "'@SUM(A1)"},
+        {"top master's code", R"({"coding": {"enabled": true, "tmk_code": "-007"}})", "[]", 1, 0, "'-007"},
+        {"building code", R"({"levels": 2, "coding": {"enabled": true, "building": "=1", "sep": ""}})", "[]", 2, 0,
+         "'=11"},
+    };
+    for (const Case& c : cases) {
+        Json project = sample_project();
+        project["system"]["levels"] = 1;
+        project["system"].update(Json::parse(c.system));
+        project["existing"] = Json::parse(c.existing);
+        csv_of(project, scratch);
+        const Json rows = parsed(scratch);
+        ASSERT_GT(rows.size(), c.row) << c.what;
+        EXPECT_EQ(rows[c.row][c.column], c.written) << c.what;
+    }
+    tolvik::keysys::load_keyways(scratch.path("missing.json"));  // the built-in table again
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "report/xlsx_book.h"
 
 #ifdef _WIN32
 #define popen _popen
@@ -62,15 +63,11 @@ inline void set_env(const char* name, const char* value) {
 // Fixes the clock for dates printed on the sheets: 05 Mar 2025.
 inline void fix_clock() { set_env("TOLVIK_NOW", "2025-03-05 14:30"); }
 
+// A scratch folder, removed with everything in it at the end; workbooks written meanwhile are
+// assembled in it too.
 class Scratch {
 public:
-    Scratch() {
-        static int n = 0;
-        dir_ = fs::temp_directory_path() /
-               ("tolvik-report-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(n++));
-        fs::create_directories(dir_);
-    }
+    Scratch() : dir_(fresh_dir()), assembly_(dir_) {}
     ~Scratch() {
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -79,7 +76,17 @@ public:
     const fs::path& dir() const { return dir_; }
 
 private:
+    fs::path fresh_dir() const {
+        static int n = 0;
+        fs::path dir = fs::temp_directory_path() /
+                       ("tolvik-report-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                        "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(n++));
+        fs::create_directories(dir);
+        return dir;
+    }
+
     fs::path dir_;
+    tolvik::report::xlsx::AssemblyFolder assembly_;
 };
 
 inline std::string slurp(const std::string& path) {
