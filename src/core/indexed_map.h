@@ -10,6 +10,8 @@
 //
 // Members must be added and removed through this class's own functions, never through the vector
 // it derives from (which the JSON library only iterates), or the index would go stale.
+//
+// A local named "slots" would be taken for the Qt keyword by code that includes Qt, hence "cells".
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -154,8 +156,8 @@ private:
     // Each slot holds a member's position + 1, or 0 when free; at most half of them are used.
     using Slots = std::vector<std::uint32_t>;
 
-    static std::unique_ptr<Slots> copy_of(const std::unique_ptr<Slots>& slots) {
-        return slots ? std::make_unique<Slots>(*slots) : nullptr;
+    static std::unique_ptr<Slots> copy_of(const std::unique_ptr<Slots>& cells) {
+        return cells ? std::make_unique<Slots>(*cells) : nullptr;
     }
 
     static size_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
@@ -170,22 +172,22 @@ private:
                 if (std::string_view(members[i].first) == wanted) return i;
             return members.size();
         }
-        const Slots& slots = *slots_;
-        const size_t mask = slots.size() - 1;
-        for (size_t s = hash_of(wanted) & mask; slots[s] != 0; s = (s + 1) & mask) {
-            if (std::string_view(members[slots[s] - 1].first) == wanted) return slots[s] - 1;
+        const Slots& cells = *slots_;
+        const size_t mask = cells.size() - 1;
+        for (size_t s = hash_of(wanted) & mask; cells[s] != 0; s = (s + 1) & mask) {
+            if (std::string_view(members[cells[s] - 1].first) == wanted) return cells[s] - 1;
         }
         return this->size();
     }
 
     // Puts the member at `position` into the table; the first of equal keys keeps its slot.
-    static void place(Slots& slots, const Container& members, size_type position) {
+    static void place(Slots& cells, const Container& members, size_type position) {
         const std::string_view key(members[position].first);
-        const size_t mask = slots.size() - 1;
+        const size_t mask = cells.size() - 1;
         size_t s = hash_of(key) & mask;
-        for (; slots[s] != 0; s = (s + 1) & mask)
-            if (std::string_view(members[slots[s] - 1].first) == key) return;
-        slots[s] = static_cast<std::uint32_t>(position + 1);
+        for (; cells[s] != 0; s = (s + 1) & mask)
+            if (std::string_view(members[cells[s] - 1].first) == key) return;
+        cells[s] = static_cast<std::uint32_t>(position + 1);
     }
 
     // The table for the members as they are now (none for a small object).

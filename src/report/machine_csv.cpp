@@ -20,11 +20,11 @@ void _field(std::string& out, const std::string& value) {
     out += '"';
 }
 
-// Text from outside the program (a door, notes, the tag and bitting of an existing key, the stamp
-// codes of the system's coding, a keyway's name and blank from the keyway table or the project)
-// that begins with "=", "+", "-", "@", a tab or a carriage return would be taken for a formula by
-// a spreadsheet program that opens the list; a single quote in front keeps it text. The system's
-// own bittings and the numbers are written exactly as they are.
+// Text from outside the program (a door, notes, the tag and bitting of an existing key, a keyway's
+// name and blank from the keyway table or the project) that begins with "=", "+", "-", "@", a tab
+// or a carriage return would be taken for a formula by a spreadsheet program that opens the list;
+// a single quote in front keeps it text. The system's own stamps and bittings and the numbers are
+// written exactly as they are.
 std::string _text(const std::string& value) {
     if (value.empty() || std::string_view("=+-@\t\r").find(value[0]) == std::string_view::npos) return value;
     return "'" + value;
@@ -56,10 +56,10 @@ std::string write_machine_csv(const std::string& path, const Json& project, cons
         depths += std::to_string(d) + "=" + core::fixed(keysys::root_of(spec, d), 3);
     }
     for (const OrderLine& l : order_lines(project, gen)) {
-        // An existing key's bitting is as typed; a key of the system has its own bitting, which
-        // never begins like a formula, so it is kept as is.
+        // An existing key's stamp is its tag and its bitting as typed; a key of the system has its
+        // own stamp and bitting, which the machine software reads exactly as they are.
         const bool typed = l.what == "Existing key";
-        _row(out, {_text(l.stamp), _text(spec.name), _text(l.blank), typed ? _text(l.bitting) : l.bitting, spaces,
+        _row(out, {typed ? _text(l.stamp) : l.stamp, _text(spec.name), _text(l.blank), typed ? _text(l.bitting) : l.bitting, spaces,
                    depths, std::to_string(l.qty), "", _text(l.note)});
     }
     core::write_file_atomic(core::path_from_text(path), out);

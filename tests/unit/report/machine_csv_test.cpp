@@ -103,8 +103,8 @@ TEST(MachineList, EmptyOrderIsTheHeadingAlone) {
     EXPECT_EQ(parsed(scratch).size(), 1u);
 }
 
-// Text the user typed never reaches a spreadsheet program as a formula; the system's own bittings
-// and what is merely text stay as they are.
+// Text the user typed never reaches a spreadsheet program as a formula; what the system made
+// (stamps, bittings) and what is merely text stays as it is.
 TEST(MachineList, TypedTextThatLooksLikeAFormulaStaysText) {
     struct Case { std::string typed; std::string written; } cases[] = {
         {"=HYPERLINK(\"http://x\",\"click\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"click\"\")\""},
@@ -114,12 +114,12 @@ TEST(MachineList, TypedTextThatLooksLikeAFormulaStaysText) {
     for (const Case& c : cases) {
         Json project = sample_project();
         project["system"]["levels"] = 1;
-        project["system"]["coding"]["tmk_code"] = "007";
+        project["system"]["coding"]["tmk_code"] = "-007";  // the system's own stamp
         project["labels"]["TMK"] = Json::object({{"door", c.typed}});
         project["existing"] = Json::array({Json::object({{"qty", 1}, {"bitting", "1-2"}, {"tag", c.typed}})});
         Scratch scratch;
         const std::string csv = csv_of(project, scratch);
-        EXPECT_EQ(csv, kHeading + "007,Schlage SC1,SC1 / 1145,24130," + kSc1 + ",1,," + c.written + "\r\n" +
+        EXPECT_EQ(csv, kHeading + "-007,Schlage SC1,SC1 / 1145,24130," + kSc1 + ",1,," + c.written + "\r\n" +
                            c.written + ",Schlage SC1,,1-2," + kSc1 + ",1,,\r\n")
             << c.typed;
     }
@@ -143,9 +143,10 @@ TEST(MachineList, TypedBittingThatIsNoBittingStaysText) {
     }
 }
 
-// Text from anywhere outside the program gets the quote as typed text does: a custom keyway's name,
-// a keyway table's name and blank (a restored table may hold anything) and the stamp codes, which
-// are made of the coding the user typed.
+// The keyway's name and blank come from outside the program (a custom keyway's name, a keyway
+// table restored from anywhere): they get the quote as typed text does. Stamp codes stay exactly
+// as the system makes them, since the machine software reads them ("-1-0" with an empty building
+// code and the separator "-").
 TEST(MachineList, OutsideTextInEveryColumnStaysText) {
     Scratch scratch;
     std::ofstream(scratch.path("keyways.json"), std::ios::binary)
@@ -163,9 +164,8 @@ TEST(MachineList, OutsideTextInEveryColumnStaysText) {
         {"table keyway's blank", R"({"keyway": "EVIL"})", "[]", 1, 2, "'@SUM(A1)"},
         {"existing key's blank", "{}", R"([{"qty": 1, "keyway": "EVIL", "bitting": "12345", "tag": "x"}])", 2, 2,
          "'@SUM(A1)"},
-        {"top master's code", R"({"coding": {"enabled": true, "tmk_code": "-007"}})", "[]", 1, 0, "'-007"},
-        {"building code", R"({"levels": 2, "coding": {"enabled": true, "building": "=1", "sep": ""}})", "[]", 2, 0,
-         "'=11"},
+        {"a stamp with no building code", R"({"levels": 2, "coding": {"enabled": true, "building": "", "sep": "-"}})", "[]",
+         2, 0, "-1"},
     };
     for (const Case& c : cases) {
         Json project = sample_project();
