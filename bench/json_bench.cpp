@@ -34,7 +34,7 @@ void BM_KeywaysStart(benchmark::State& state) {
     const auto path = std::filesystem::temp_directory_path() / "tolvik-bench-keyways.json";
     core::write_text_file_atomic(path, keyway_file(static_cast<int>(state.range(0))), core::FileAccess::Private);
     size_t loaded = 0;
-    for (auto _ : state) loaded = keysys::load_keyways(path).table.size();
+    for (auto _ : state) loaded = keysys::load_keyways(path).table->size();
     state.counters["keyways"] = static_cast<double>(loaded);
     state.counters["peak_MiB"] = bench::peak_mib();
     keysys::load_keyways(path.parent_path() / "no-such-keyways.json");  // back to the built-in table

@@ -177,47 +177,41 @@ struct Operation {
     const char* name;
     size_t min_args, max_args;
     const char* arg_names;  // for messages
-    std::string (*run)(Platform&, const Json& args);
+    std::string (*run)(Platform&, Json& args);  // the arguments are the call's own: an operation may take them
 };
 
 std::string text(const Json& value) { return core::dump_compact(value); }
 
 const Operation OPERATIONS[] = {
-    {"save_csv", 1, 1, "text", [](Platform&, const Json& a) { return text(Json(save_csv(a[0]))); }},
-    {"keyways", 0, 0, "", [](Platform&, const Json&) { return text(keyways_op()); }},
-    {"save_keyways", 1, 1, "table", [](Platform&, const Json& a) { return text(save_keyways_op(a[0])); }},
-    {"reset_keyways", 0, 0, "", [](Platform&, const Json&) { return text(reset_keyways_op()); }},
-    {"get_settings", 0, 0, "", [](Platform&, const Json&) { return text(get_settings()); }},
-    {"save_settings", 1, 1, "settings", [](Platform&, const Json& a) { return text(save_settings(a[0])); }},
-    {"set_last_view", 1, 1, "view", [](Platform&, const Json& a) { return text(set_last_view(a[0])); }},
-    {"build", 1, 1, "system", [](Platform&, const Json& a) { return build_op(a[0]); }},
-    {"blade", 2, 2, "keyway, cuts", [](Platform&, const Json& a) { return text(blade_op(a[0], a[1])); }},
-    {"auto_plan", 2, 2, "system, wanted", [](Platform&, const Json& a) { return text(auto_plan_op(a[0], a[1])); }},
-    {"list_projects", 0, 0, "", [](Platform&, const Json&) { return text(list_projects()); }},
-    {"load_project", 1, 1, "file", [](Platform&, const Json& a) { return text(load_project(a[0])); }},
-    {"open_last", 0, 0, "", [](Platform&, const Json&) { return text(open_last()); }},
+    {"save_csv", 1, 1, "text", [](Platform&, Json& a) { return text(Json(save_csv(a[0]))); }},
+    {"keyways", 0, 0, "", [](Platform&, Json&) { return text(keyways_op()); }},
+    {"save_keyways", 1, 1, "table", [](Platform&, Json& a) { return text(save_keyways_op(a[0])); }},
+    {"reset_keyways", 0, 0, "", [](Platform&, Json&) { return text(reset_keyways_op()); }},
+    {"get_settings", 0, 0, "", [](Platform&, Json&) { return text(get_settings()); }},
+    {"save_settings", 1, 1, "settings", [](Platform&, Json& a) { return text(save_settings(a[0])); }},
+    {"set_last_view", 1, 1, "view", [](Platform&, Json& a) { return text(set_last_view(a[0])); }},
+    {"build", 1, 1, "system", [](Platform&, Json& a) { return build_op(a[0]); }},
+    {"blade", 2, 2, "keyway, cuts", [](Platform&, Json& a) { return text(blade_op(a[0], a[1])); }},
+    {"auto_plan", 2, 2, "system, wanted", [](Platform&, Json& a) { return text(auto_plan_op(a[0], a[1])); }},
+    {"list_projects", 0, 0, "", [](Platform&, Json&) { return text(list_projects()); }},
+    {"load_project", 1, 1, "file", [](Platform&, Json& a) { return text(load_project(a[0])); }},
+    {"open_last", 0, 0, "", [](Platform&, Json&) { return text(open_last()); }},
     {"set_locked", 2, 2, "project, locked",
-     [](Platform&, const Json& a) {
-         Json project = a[0];
-         return text(set_locked(project, a[1]));
-     }},
+     [](Platform&, Json& a) { return text(set_locked(a[0], a[1])); }},
     {"save_project", 1, 1, "project",
-     [](Platform&, const Json& a) {
-         Json project = a[0];
-         return text(save_project(project));
-     }},
-    {"delete_project", 1, 1, "file", [](Platform&, const Json& a) { return text(delete_project(a[0])); }},
-    {"import_project", 0, 0, "", [](Platform& p, const Json&) { return text(import_project(p)); }},
-    {"save_project_copy", 1, 1, "project", [](Platform& p, const Json& a) { return text(save_project_copy(p, a[0])); }},
-    {"backup", 0, 0, "", [](Platform& p, const Json&) { return text(backup(p)); }},
-    {"restore", 0, 0, "", [](Platform& p, const Json&) { return text(restore(p)); }},
-    {"export", 2, 3, "project, kind, opts", [](Platform& p, const Json& a) { return text(export_file(p, a)); }},
-    {"reveal", 0, 1, "path", [](Platform& p, const Json& a) { return text(reveal(p, a)); }},
-    {"audit", 1, 1, "project", [](Platform&, const Json& a) { return audit_project(a[0]); }},
-    {"opens", 2, 2, "project, bitting", [](Platform&, const Json& a) { return text(bitting_opens(a[0], a[1])); }},
-    {"order_preview", 1, 1, "project", [](Platform&, const Json& a) { return text(order_preview(a[0])); }},
-    {"get_layout", 0, 0, "", [](Platform&, const Json&) { return text(get_layout()); }},
-    {"set_layout", 2, 2, "table, layout", [](Platform&, const Json& a) { return text(set_layout(a[0], a[1])); }},
+     [](Platform&, Json& a) { return text(save_project(a[0])); }},
+    {"delete_project", 1, 1, "file", [](Platform&, Json& a) { return text(delete_project(a[0])); }},
+    {"import_project", 0, 0, "", [](Platform& p, Json&) { return text(import_project(p)); }},
+    {"save_project_copy", 1, 1, "project", [](Platform& p, Json& a) { return text(save_project_copy(p, a[0])); }},
+    {"backup", 0, 0, "", [](Platform& p, Json&) { return text(backup(p)); }},
+    {"restore", 0, 0, "", [](Platform& p, Json&) { return text(restore(p)); }},
+    {"export", 2, 3, "project, kind, opts", [](Platform& p, Json& a) { return text(export_file(p, a)); }},
+    {"reveal", 0, 1, "path", [](Platform& p, Json& a) { return text(reveal(p, a)); }},
+    {"audit", 1, 1, "project", [](Platform&, Json& a) { return audit_project(a[0]); }},
+    {"opens", 2, 2, "project, bitting", [](Platform&, Json& a) { return text(bitting_opens(a[0], a[1])); }},
+    {"order_preview", 1, 1, "project", [](Platform&, Json& a) { return text(order_preview(a[0])); }},
+    {"get_layout", 0, 0, "", [](Platform&, Json&) { return text(get_layout()); }},
+    {"set_layout", 2, 2, "table, layout", [](Platform&, Json& a) { return text(set_layout(a[0], a[1])); }},
 };
 
 void check_count(const Operation& op, const Json& args) {
@@ -244,7 +238,7 @@ const std::vector<std::string>& Api::operations() {
     return names;
 }
 
-std::string Api::call(const std::string& op, const Json& args) {
+std::string Api::call(const std::string& op, Json args) {
     const Operation* found = nullptr;
     for (const Operation& candidate : OPERATIONS) {
         if (op == candidate.name) found = &candidate;

@@ -17,7 +17,9 @@ public:
     // result as compact JSON text. Guarded operations answer any failure with the error object
     // {"error": "<kind>: <message>"} and write the trace to standard error. Throws core::Error
     // for what no guard catches: an unknown operation, `args` not a list, a failure of save_csv.
-    std::string call(const std::string& op, const core::Json& args);
+    // `args` is taken by value: an operation such as save_project works on it in place rather
+    // than on a copy of a project of hundreds of thousands of values (move it in).
+    std::string call(const std::string& op, core::Json args);
 
     // The operation names, in the bridge object's order.
     static const std::vector<std::string>& operations();

@@ -25,8 +25,9 @@ Request read_request(std::string_view line) {
     const Json* op = core::member(value, "op");
     if (!op || !op->is_string()) core::fail(core::kTypeError, "a request needs the operation's name as text in \"op\"");
     request.op = op->get<std::string>();
-    const Json* args = core::member(value, "args");
-    request.args = args ? *args : Json::array();
+    // Taken out of the request rather than copied: it may be a whole project.
+    auto args = value.find("args");
+    request.args = args != value.end() ? std::move(*args) : Json::array();
     if (const Json* answers = core::member(value, "answers"); answers && !answers->is_null()) {
         if (!answers->is_array()) core::fail(core::kTypeError, "\"answers\" must be a list of paths or nulls");
         for (const Json& answer : *answers) {
@@ -52,7 +53,7 @@ void answer_request(Api& api, HeadlessPlatform& platform, std::string_view line,
     try {
         Request request = read_request(line);
         platform.begin(std::move(request.answers));
-        result = api.call(request.op, request.args);
+        result = api.call(request.op, std::move(request.args));
     } catch (...) {
         Failure failure = describe_failure(std::current_exception());
         write_trace("request", failure);

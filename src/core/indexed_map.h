@@ -66,7 +66,7 @@ public:
     std::pair<iterator, bool> emplace(KeyType&& key, T&& value) {
         auto found = find(key);
         if (found != this->end()) return {found, false};
-        Container::emplace_back(std::forward<KeyType>(key), std::forward<T>(value));
+        append(std::forward<KeyType>(key), std::move(value));
         added_last();
         return {std::prev(this->end()), true};
     }
@@ -139,7 +139,7 @@ public:
     std::pair<iterator, bool> insert(const value_type& value) {
         auto found = find(value.first);
         if (found != this->end()) return {found, false};
-        Container::push_back(value);
+        append(value);
         added_last();
         return {std::prev(this->end()), true};
     }
@@ -188,6 +188,33 @@ private:
         for (; cells[s] != 0; s = (s + 1) & mask)
             if (std::string_view(members[cells[s] - 1].first) == key) return;
         cells[s] = static_cast<std::uint32_t>(position + 1);
+    }
+
+    // Adds a member at the end, growing the vector itself when it is full. Left to the vector,
+    // growth copies every member, values and all: a pair with a const key cannot be moved without
+    // the risk of a throw, so the vector copies it instead, and a map of 120,000 keyways was
+    // copied entry by entry at each doubling. Here the values move; only the keys are copied.
+    template <class... Args>
+    void append(Args&&... args) {
+        if (this->size() < this->capacity()) {
+            Container::emplace_back(std::forward<Args>(args)...);
+            return;
+        }
+        // Made before the members move: the arguments may refer to one of them.
+        value_type member(std::forward<Args>(args)...);
+        Container grown(this->get_allocator());
+        grown.reserve(this->capacity() == 0 ? 1 : 2 * this->capacity());  // as the vector would
+        Container& members = *this;
+        try {
+            for (auto& old : members) grown.emplace_back(old.first, std::move(old.second));
+            grown.emplace_back(member.first, std::move(member.second));
+        } catch (...) {
+            // A key that could not be copied: the values go back where they were.
+            for (size_type i = 0; i < grown.size() && i < members.size(); ++i)
+                members[i].second = std::move(grown[i].second);
+            throw;
+        }
+        Container::swap(grown);
     }
 
     // The table for the members as they are now (none for a small object).

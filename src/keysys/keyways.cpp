@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "core/error.h"
@@ -102,8 +104,9 @@ Json make_default_table() {
     return table;
 }
 
-Json& active_table() {
-    static Json table = DEFAULT_KEYWAYS();
+// Shared with the last LoadResult, so that handing the table out costs no copy of it.
+std::shared_ptr<const Json>& active_table() {
+    static std::shared_ptr<const Json> table = std::make_shared<const Json>(DEFAULT_KEYWAYS());
     return table;
 }
 
@@ -117,25 +120,92 @@ std::string& active_problem() {
 const char* const kIntFields[] = {"pins", "dmin", "dmax", "macs"};
 const char* const kNumFields[] = {"root0", "inc", "first", "space"};
 
+// A text member, or `fallback` when it counts as empty.
+std::string text_or(const Json& value, const std::string& fallback) {
+    if (core::counts_as_empty(value)) return fallback;
+    return core::text_of(value);
+}
+
+// What a message calls an entry's member: "keyway K1 pins".
+std::string member_words(const std::string& kid, const char* name) { return "keyway " + kid + " " + name; }
+
+// A member's value as a number. The words for a message are made only when one is needed: a
+// large table has hundreds of thousands of members to read.
+double number_of(const std::string& kid, const char* name, const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    return core::to_float(value, member_words(kid, name));
+}
+
 // Reads an entry's whole-number member: a float truncated toward zero, which must fit an int.
 long long clean_whole(const std::string& kid, const char* name, const Json& value) {
-    const std::string what = "keyway " + kid + " " + name;
-    double d = core::to_float(value, what);
+    double d = number_of(kid, name, value);
     if (std::isnan(d) || std::isinf(d))
-        fail(core::kValueError, what + " must be a whole number, not " + core::describe(value));
+        fail(core::kValueError, member_words(kid, name) + " must be a whole number, not " + core::describe(value));
     d = std::trunc(d);
-    if (std::string(name) == "pins") {
+    if (std::strcmp(name, "pins") == 0) {
         // Clamped to 1..12 in any case, so any size is acceptable here.
         return d < 1 ? 1 : d > 12 ? 12 : static_cast<long long>(d);
     }
     if (d < INT_MIN + 1.0 || d > INT_MAX - 1.0)
-        fail(core::kValueError, what + " is out of range: " + core::describe(value));
+        fail(core::kValueError, member_words(kid, name) + " is out of range: " + core::describe(value));
     return static_cast<long long>(d);
 }
 
-std::string text_or(const Json& value, const std::string& fallback) {
-    if (core::counts_as_empty(value)) return fallback;
-    return core::text_of(value);
+// A raw member that counts as not given: the built-in value stays.
+bool left_out(const Json& value) {
+    return value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty());
+}
+
+// The built-in record with the raw entry's members laid over it: the built-in members in their
+// order, each taking the raw value when one is given, then the raw entry's other members in its
+// order. The raw values are taken, not copied.
+Json laid_over(const Json& base, Json& raw) {
+    Json out = Json::object();
+    Json::object_t& members = out.get_ref<Json::object_t&>();
+    members.reserve(base.size() + raw.size());
+    for (auto it = base.begin(); it != base.end(); ++it) {
+        auto given = raw.find(it.key());
+        if (given != raw.end() && !left_out(*given))
+            members.emplace(it.key(), std::move(*given));
+        else
+            members.emplace(it.key(), Json(it.value()));
+    }
+    for (auto it = raw.begin(); it != raw.end(); ++it)
+        if (!left_out(it.value()) && !base.contains(it.key())) members.emplace(it.key(), std::move(it.value()));
+    return out;
+}
+
+// The cleaning of one entry (see clean_keyway); `raw`'s values are taken.
+Json clean_entry(const std::string& kid, Json&& raw) {
+    if (!raw.is_object())
+        fail(core::kTypeError, "keyway " + kid + " must be a map, not " + core::describe(raw));
+    const Json& builtin = DEFAULT_KEYWAYS();
+    auto base = builtin.find(kid);
+    Json out = laid_over(base != builtin.end() ? *base : builtin.at("SC1"), raw);
+    long long ints[4];
+    for (int i = 0; i < 4; ++i) ints[i] = clean_whole(kid, kIntFields[i], out[kIntFields[i]]);
+    for (const char* name : kNumFields) {
+        // "inf" and "nan" read as numbers, but no JSON file can hold them: the saved table would
+        // not load again.
+        Json& value = out[name];
+        double d = number_of(kid, name, value);
+        if (!std::isfinite(d))
+            fail(core::kValueError, member_words(kid, name) + " must be a finite number, not " + core::describe(value));
+        value = d;
+    }
+    long long& dmin = ints[1];
+    long long& dmax = ints[2];
+    long long& macs = ints[3];
+    if (dmax <= dmin) dmax = dmin + 1;
+    if (macs < 1) macs = 1;
+    check_depth_range(dmin, dmax, "keyway " + kid);
+    for (int i = 0; i < 4; ++i) out[kIntFields[i]] = ints[i];
+    out["verified"] = !core::counts_as_empty(out["verified"]);
+    out["sfic"] = !core::counts_as_empty(out["sfic"]);
+    std::string name = text_or(out["name"], kid);
+    out["label"] = text_or(out["label"], name);
+    out["name"] = std::move(name);
+    return out;
 }
 
 int record_int(const Json& record, const char* name, int fallback) {
@@ -176,50 +246,19 @@ const Json& DEFAULT_KEYWAYS() {
     return table;
 }
 
-const Json& KEYWAYS() { return active_table(); }
+const Json& KEYWAYS() { return *active_table(); }
 
 const std::string& keyways_problem() { return active_problem(); }
 
 Json clean_keyway(const std::string& kid, const Json& raw) {
-    if (!raw.is_object())
-        fail(core::kTypeError, "keyway " + kid + " must be a map, not " + core::describe(raw));
-    const Json& builtin = DEFAULT_KEYWAYS();
-    auto base = builtin.find(kid);
-    Json out = base != builtin.end() ? *base : builtin.at("SC1");
-    for (auto it = raw.begin(); it != raw.end(); ++it) {
-        const Json& value = it.value();
-        if (value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty())) continue;
-        out[it.key()] = value;
-    }
-    long long ints[4];
-    for (int i = 0; i < 4; ++i) ints[i] = clean_whole(kid, kIntFields[i], out[kIntFields[i]]);
-    for (const char* name : kNumFields) {
-        // "inf" and "nan" read as numbers, but no JSON file can hold them: the saved table would
-        // not load again.
-        const std::string what = "keyway " + kid + " " + name;
-        double d = core::to_float(out[name], what);
-        if (!std::isfinite(d)) fail(core::kValueError, what + " must be a finite number, not " + core::describe(out[name]));
-        out[name] = d;
-    }
-    long long& dmin = ints[1];
-    long long& dmax = ints[2];
-    long long& macs = ints[3];
-    if (dmax <= dmin) dmax = dmin + 1;
-    if (macs < 1) macs = 1;
-    check_depth_range(dmin, dmax, "keyway " + kid);
-    for (int i = 0; i < 4; ++i) out[kIntFields[i]] = ints[i];
-    out["verified"] = !core::counts_as_empty(out["verified"]);
-    out["sfic"] = !core::counts_as_empty(out["sfic"]);
-    std::string name = text_or(out["name"], kid);
-    out["label"] = text_or(out["label"], name);
-    out["name"] = std::move(name);
-    return out;
+    Json copy = raw;
+    return clean_entry(kid, std::move(copy));
 }
 
 LoadResult load_keyways(const std::filesystem::path& path) {
     LoadResult result;
     auto fall_back = [&](std::optional<std::string> problem) {
-        active_table() = DEFAULT_KEYWAYS();
+        active_table() = std::make_shared<const Json>(DEFAULT_KEYWAYS());
         active_problem() = problem.value_or("");
         result.table = active_table();
         result.problem = std::move(problem);
@@ -240,26 +279,29 @@ LoadResult load_keyways(const std::filesystem::path& path) {
         return fall_back("keyways.json could not be read (" + core::reader_words(e.what()) +
                          ") - built-in keyways in use.");
     }
-    const Json* entries = nullptr;
+    Json* entries = nullptr;
     if (top.is_object()) {
-        const Json* wrapped = core::member(top, "keyways");
-        if (!core::counts_as_empty(wrapped))
-            entries = wrapped->is_object() ? wrapped : nullptr;
+        auto wrapped = top.find("keyways");
+        if (wrapped != top.end() && !core::counts_as_empty(*wrapped))
+            entries = wrapped->is_object() ? &*wrapped : nullptr;
         else
             entries = &top;
     }
-    Json table = Json::object();
+    auto table = std::make_shared<Json>(Json::object());
     std::string bad;
     if (entries) {
+        // The parsed entries are not needed afterwards: their values move into the table.
+        Json::object_t& cleaned = table->get_ref<Json::object_t&>();
+        cleaned.reserve(entries->size());
         for (auto it = entries->begin(); it != entries->end(); ++it) {
             try {
-                table[it.key()] = clean_keyway(it.key(), it.value());
+                cleaned.emplace(it.key(), clean_entry(it.key(), std::move(it.value())));
             } catch (const core::Error&) {
                 bad += (bad.empty() ? "" : ", ") + it.key();
             }
         }
     }
-    if (table.empty()) return fall_back("keyways.json held no usable keyways - built-in keyways in use.");
+    if (table->empty()) return fall_back("keyways.json held no usable keyways - built-in keyways in use.");
     active_table() = std::move(table);
     result.table = active_table();
     if (!bad.empty()) result.problem = "skipped bad entries: " + bad;

@@ -2,6 +2,7 @@
 // The keyway table: what the program knows about each key section (chambers, depth range, MACS,
 // blade dimensions). One built-in table, and one active table loaded from keyways.json.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,14 +32,15 @@ struct Keyway {
 // The built-in table of 17 keyways (id -> record, in table order).
 const Json& DEFAULT_KEYWAYS();
 
-// The active table. Replaced whole by load_keyways, never changed in place.
+// The active table. Replaced whole by load_keyways, never changed in place; the reference holds
+// until the next load_keyways.
 const Json& KEYWAYS();
 
 // A cleaned copy of one raw entry (see the cleaning rules); fails when it cannot be cleaned.
 Json clean_keyway(const std::string& kid, const Json& raw);
 
 struct LoadResult {
-    Json table;                          // the new active table
+    std::shared_ptr<const Json> table;   // the new active table (shared with it, not a copy)
     std::optional<std::string> problem;  // what to report, if anything
 };
 

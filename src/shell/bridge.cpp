@@ -48,7 +48,7 @@ Bridge::Bridge(app::Api& api, std::function<bool()> trusted, size_t max_answer, 
 Bridge::Answer Bridge::answer(const std::string& op, const std::string& args) {
     if (!trusted_()) return uncaught(op, {"PermissionError", "only Tolvik's own page may use the bridge"});
     try {
-        const core::Json list = core::parse_json(args, "the arguments of " + op);
+        core::Json list = core::parse_json(args, "the arguments of " + op);
         // A design too large for the page is refused from its key count, before any key is made.
         if (op == "build") {
             const size_t most = max_answer_ / bytes_per_key_;
@@ -58,7 +58,7 @@ Bridge::Answer Bridge::answer(const std::string& op, const std::string& args) {
                                            " keys, more than the window can show (" + std::to_string(most) +
                                            " keys); make the system smaller");
         }
-        std::string result = api_.call(op, list);
+        std::string result = api_.call(op, std::move(list));
         if (result.size() > max_answer_)
             return limit_error(op, "the answer of " + op + " is " + megabytes(result.size()) +
                                        ", more than the window can take (" + megabytes(max_answer_) +

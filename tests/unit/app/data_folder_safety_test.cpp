@@ -72,7 +72,7 @@ TEST_F(DataFolderSafety, LinksInsideTheDataFolderAreNotFollowed) {
     fs::create_symlink(outside_ / "keyways.json", keyways_path());
     fs::create_symlink(outside_ / "settings.json", settings_path());
     const keysys::LoadResult loaded = keysys::load_keyways(keyways_path());
-    EXPECT_FALSE(loaded.table.contains("OUT"));
+    EXPECT_FALSE(loaded.table->contains("OUT"));
     ASSERT_TRUE(loaded.problem);
     EXPECT_NE(loaded.problem->find("link"), std::string::npos) << *loaded.problem;
     EXPECT_EQ(load_settings()["prepared_by"], "");

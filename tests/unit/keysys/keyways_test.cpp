@@ -91,7 +91,7 @@ TEST(Keyways, SavedBuiltInTableIsTheFileLayoutAndLoadsBackUnchanged) {
 
     auto loaded = ks::load_keyways(file);
     EXPECT_FALSE(loaded.problem);
-    EXPECT_EQ(loaded.table, ks::DEFAULT_KEYWAYS());
+    EXPECT_EQ(*loaded.table, ks::DEFAULT_KEYWAYS());
     EXPECT_EQ(ks::KEYWAYS(), ks::DEFAULT_KEYWAYS());
 }
 
@@ -152,7 +152,7 @@ TEST(Keyways, UnknownMembersStayAfterTheKnownOnesInFileAndMemory) {
     EXPECT_NE(text.find("\"sfic\": false,\n      \"supplier\": \"Ilco\",\n      \"colour\": \"red\"\n"),
               std::string::npos);
     auto loaded = ks::load_keyways(dir.path / "keyways.json");
-    EXPECT_EQ(loaded.table, cleaned);
+    EXPECT_EQ(*loaded.table, cleaned);
 }
 
 TEST(Keyways, CleaningFailuresNameTheEntryAndMember) {
@@ -202,7 +202,7 @@ TEST(Keyways, DepthRangeIsLimitedToOneHundredNumbers) {
     fs::path file = dir.write("keyways.json", R"({"keyways": {"A": {"pins": 5}, "W": {"dmax": 500}}})");
     auto loaded = ks::load_keyways(file);
     EXPECT_EQ(loaded.problem.value_or(""), "skipped bad entries: W");
-    EXPECT_EQ(loaded.table.size(), 1u);
+    EXPECT_EQ(loaded.table->size(), 1u);
     std::string before = read(file);
     EXPECT_THROW(ks::save_keyways(file, Json::parse(R"({"A": {}, "W": {"dmax": 500}})")), Error);
     EXPECT_EQ(read(file), before);
@@ -241,23 +241,23 @@ TEST(Keyways, LoadingFallsBackAndReportsTheProblem) {
             EXPECT_FALSE(result.problem) << c.text << ": " << *result.problem;
         }
         std::vector<std::string> ids;
-        for (auto it = result.table.begin(); it != result.table.end(); ++it) ids.push_back(it.key());
+        for (auto it = result.table->begin(); it != result.table->end(); ++it) ids.push_back(it.key());
         if (c.ids.empty())
-            EXPECT_EQ(result.table, ks::DEFAULT_KEYWAYS()) << c.text;
+            EXPECT_EQ(*result.table, ks::DEFAULT_KEYWAYS()) << c.text;
         else
             EXPECT_EQ(ids, c.ids) << c.text;
-        EXPECT_EQ(ks::KEYWAYS(), result.table);
+        EXPECT_EQ(ks::KEYWAYS(), *result.table);
     }
     // A file's text that could not be read names the reader's reason and ends with the fallback.
     auto unreadable = ks::load_keyways(dir.write("keyways.json", "not json"));
     EXPECT_NE(unreadable.problem->find(") - built-in keyways in use."), std::string::npos);
     // The entry under "keyways" in the top level cleans to SC1's data.
     auto single = ks::load_keyways(dir.write("keyways.json", R"({"keyways": {}})"));
-    EXPECT_EQ(single.table["keyways"]["name"], "Schlage SC1");
+    EXPECT_EQ((*single.table)["keyways"]["name"], "Schlage SC1");
     // A missing file gives the built-in table and no problem.
     auto missing = ks::load_keyways(dir.path / "gone.json");
     EXPECT_FALSE(missing.problem);
-    EXPECT_EQ(missing.table, ks::DEFAULT_KEYWAYS());
+    EXPECT_EQ(*missing.table, ks::DEFAULT_KEYWAYS());
 }
 
 TEST(Keyways, KeywayOfASystem) {
