@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 'k': {
             core::write_file_atomic(app::keyways_path(), content);
             const keysys::LoadResult loaded = keysys::load_keyways(app::keyways_path());
-            if (loaded.table.empty() || depth_of(loaded.table) > 260) std::abort();
+            if (!loaded.table || loaded.table->empty() || depth_of(*loaded.table) > 260) std::abort();
             answer(api, platform, "keyways", Json::array());
             break;
         }
