@@ -3,11 +3,13 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <system_error>
 
 #include "core/error.h"
 #include "core/files.h"
+#include "core/json_members.h"
 #include "core/values.h"
 #include "keysys/limits.h"
 
@@ -208,6 +210,62 @@ Json clean_entry(const std::string& kid, Json&& raw) {
     return out;
 }
 
+// Cleans entries as they are read: the table's entries in their first places, a bad entry held as
+// null (a cleaned entry is always a map), so that a name given twice takes its last entry, good or
+// bad, as the reading of the whole text would have it.
+class EntryCleaner : public core::MemberSink {
+public:
+    void start() override { entries_ = Json::object(); }
+
+    bool member(std::string& kid, Json&& raw) override {
+        Json cleaned;
+        try {
+            cleaned = clean_entry(kid, std::move(raw));
+        } catch (const core::Error&) {
+            // Left null: a bad entry.
+        } catch (...) {
+            // Not a fault of the entry: it leaves load_keyways once the reading has stopped.
+            failure_ = std::current_exception();
+            return false;
+        }
+        entries_.get_ref<Json::object_t&>()[std::move(kid)] = std::move(cleaned);
+        return true;
+    }
+
+    bool empty() const { return entries_.empty(); }
+    const std::exception_ptr& failure() const { return failure_; }
+
+    // Moves the good entries into `table` and returns the names of the bad ones, in order.
+    std::string take(Json& table) {
+        std::string bad;
+        Json::object_t& entries = entries_.get_ref<Json::object_t&>();
+        Json::object_t& cleaned = table.get_ref<Json::object_t&>();
+        cleaned.reserve(entries.size());
+        for (auto& [kid, entry] : entries) {
+            if (entry.is_null())
+                bad += (bad.empty() ? "" : ", ") + kid;
+            else
+                cleaned.emplace(kid, std::move(entry));
+        }
+        return bad;
+    }
+
+private:
+    Json entries_ = Json::object();
+    std::exception_ptr failure_;
+};
+
+// Cleans every entry of a map read whole (none when `entries` is null), in place of any streamed.
+void clean_all(EntryCleaner& cleaner, Json* entries) {
+    cleaner.start();
+    if (!entries) return;
+    // The parsed entries are not needed afterwards: their values move into the table.
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
+        std::string kid = it.key();
+        if (!cleaner.member(kid, std::move(it.value()))) std::rethrow_exception(cleaner.failure());
+    }
+}
+
 int record_int(const Json& record, const char* name, int fallback) {
     const Json* v = core::member(record, name);
     if (!v || !v->is_number()) return fallback;
@@ -266,41 +324,35 @@ LoadResult load_keyways(const std::filesystem::path& path) {
     };
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) return fall_back(std::nullopt);
-    Json top;
+    // The entries of a "keyways" map are cleaned while the text is read; those of a file without
+    // one are cleaned once it has been read whole.
+    EntryCleaner cleaner;
+    std::optional<Json> parsed;
+    std::string reason;
     try {
         // A link in place of the file is not followed: the table is the data folder's own file.
-        std::string text = core::read_regular_file(path);
-        std::string reason;
-        std::optional<Json> parsed = core::read_json(text, reason);
-        if (!parsed) return fall_back("keyways.json could not be read (" + reason +
-                                      ") - built-in keyways in use.");
-        top = std::move(*parsed);
+        const std::string text = core::read_regular_file(path);
+        parsed = core::read_json_streaming(text, reason, "keyways", cleaner);
     } catch (const std::exception& e) {
-        return fall_back("keyways.json could not be read (" + core::reader_words(e.what()) +
-                         ") - built-in keyways in use.");
+        reason = core::reader_words(e.what());
     }
-    Json* entries = nullptr;
+    if (cleaner.failure()) std::rethrow_exception(cleaner.failure());
+    if (!parsed) return fall_back("keyways.json could not be read (" + reason + ") - built-in keyways in use.");
+    Json& top = *parsed;
     if (top.is_object()) {
         auto wrapped = top.find("keyways");
-        if (wrapped != top.end() && !core::counts_as_empty(*wrapped))
+        // A streamed "keyways" map is left empty in `top`: its members are the cleaner's. One
+        // with no members is an empty map in `top` too, as read.
+        const bool streamed = wrapped != top.end() && wrapped->is_object() && !cleaner.empty();
+        Json* entries = &top;
+        if (streamed)
+            entries = nullptr;
+        else if (wrapped != top.end() && !core::counts_as_empty(*wrapped))
             entries = wrapped->is_object() ? &*wrapped : nullptr;
-        else
-            entries = &top;
+        if (!streamed) clean_all(cleaner, entries);
     }
     auto table = std::make_shared<Json>(Json::object());
-    std::string bad;
-    if (entries) {
-        // The parsed entries are not needed afterwards: their values move into the table.
-        Json::object_t& cleaned = table->get_ref<Json::object_t&>();
-        cleaned.reserve(entries->size());
-        for (auto it = entries->begin(); it != entries->end(); ++it) {
-            try {
-                cleaned.emplace(it.key(), clean_entry(it.key(), std::move(it.value())));
-            } catch (const core::Error&) {
-                bad += (bad.empty() ? "" : ", ") + it.key();
-            }
-        }
-    }
+    const std::string bad = cleaner.take(*table);
     if (table->empty()) return fall_back("keyways.json held no usable keyways - built-in keyways in use.");
     active_table() = std::move(table);
     result.table = active_table();
