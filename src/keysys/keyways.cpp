@@ -1,5 +1,6 @@
 #include "keysys/keyways.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -158,23 +159,86 @@ bool left_out(const Json& value) {
     return value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty());
 }
 
+// True when `raw` is laid over `base` by filling in its left-out values: it starts with the
+// built-in members in their order, and every other member of it is given and not a built-in one.
+// Most entries are written so (save_keyways writes them so): the record is then the raw one, and
+// loading a large table builds no second record per entry.
+bool fills_in(const Json::object_t& base, const Json::object_t& raw) {
+    if (raw.size() < base.size()) return false;
+    for (size_t i = 0; i < base.size(); ++i)
+        if (raw.begin()[i].first != base.begin()[i].first) return false;
+    for (size_t i = base.size(); i < raw.size(); ++i)
+        if (left_out(raw.begin()[i].second) || base.count(raw.begin()[i].first)) return false;
+    return true;
+}
+
 // The built-in record with the raw entry's members laid over it: the built-in members in their
 // order, each taking the raw value when one is given, then the raw entry's other members in its
 // order. The raw values are taken, not copied.
 Json laid_over(const Json& base, Json& raw) {
+    const Json::object_t& defaults = base.get_ref<const Json::object_t&>();
+    Json::object_t& given = raw.get_ref<Json::object_t&>();
+    if (fills_in(defaults, given)) {
+        for (size_t i = 0; i < defaults.size(); ++i)
+            if (left_out(given.begin()[i].second)) given.begin()[i].second = defaults.begin()[i].second;
+        return std::move(raw);
+    }
     Json out = Json::object();
     Json::object_t& members = out.get_ref<Json::object_t&>();
     members.reserve(base.size() + raw.size());
     for (auto it = base.begin(); it != base.end(); ++it) {
-        auto given = raw.find(it.key());
-        if (given != raw.end() && !left_out(*given))
-            members.emplace(it.key(), std::move(*given));
+        auto found = raw.find(it.key());
+        if (found != raw.end() && !left_out(*found))
+            members.emplace(it.key(), std::move(*found));
         else
             members.emplace(it.key(), Json(it.value()));
     }
     for (auto it = raw.begin(); it != raw.end(); ++it)
         if (!left_out(it.value()) && !base.contains(it.key())) members.emplace(it.key(), std::move(it.value()));
     return out;
+}
+
+// Where the built-in records have each member that cleaning reads or writes. A record laid over
+// one has them at the same places: they are looked for there first, by name only when not found
+// (a name search in each of 120,000 records, twenty times over, was a good part of loading a large
+// table).
+struct Places {
+    size_t ints[4], nums[4], verified, sfic, name, label;
+};
+
+const Places& builtin_places() {
+    static const Places places = [] {
+        const Json::object_t& record = DEFAULT_KEYWAYS().at("SC1").get_ref<const Json::object_t&>();
+        auto at = [&](const char* name) {
+            size_t i = 0;
+            while (i < record.size() && record.begin()[i].first != name) ++i;
+            return i;
+        };
+        Places p{};
+        for (int i = 0; i < 4; ++i) {
+            p.ints[i] = at(kIntFields[i]);
+            p.nums[i] = at(kNumFields[i]);
+        }
+        p.verified = at("verified");
+        p.sfic = at("sfic");
+        p.name = at("name");
+        p.label = at("label");
+        return p;
+    }();
+    return places;
+}
+
+// The member `name` of a cleaned record, looked for at `at` first.
+Json& field(Json::object_t& members, size_t at, const char* name) {
+    if (at < members.size() && members.begin()[at].first == name) return members.begin()[at].second;
+    return members[name];
+}
+
+// A text member set to its text, or to `fallback` when it counts as empty. A text already there
+// stays as it is.
+void set_text(Json& value, const std::string& fallback) {
+    if (value.is_string() && !value.get_ref<const std::string&>().empty()) return;
+    value = text_or(value, fallback);
 }
 
 // The cleaning of one entry (see clean_keyway); `raw`'s values are taken.
@@ -184,12 +248,16 @@ Json clean_entry(const std::string& kid, Json&& raw) {
     const Json& builtin = DEFAULT_KEYWAYS();
     auto base = builtin.find(kid);
     Json out = laid_over(base != builtin.end() ? *base : builtin.at("SC1"), raw);
+    Json::object_t& members = out.get_ref<Json::object_t&>();
+    const Places& places = builtin_places();
     long long ints[4];
-    for (int i = 0; i < 4; ++i) ints[i] = clean_whole(kid, kIntFields[i], out[kIntFields[i]]);
-    for (const char* name : kNumFields) {
+    for (int i = 0; i < 4; ++i)
+        ints[i] = clean_whole(kid, kIntFields[i], field(members, places.ints[i], kIntFields[i]));
+    for (int i = 0; i < 4; ++i) {
         // "inf" and "nan" read as numbers, but no JSON file can hold them: the saved table would
         // not load again.
-        Json& value = out[name];
+        const char* name = kNumFields[i];
+        Json& value = field(members, places.nums[i], name);
         double d = number_of(kid, name, value);
         if (!std::isfinite(d))
             fail(core::kValueError, member_words(kid, name) + " must be a finite number, not " + core::describe(value));
@@ -201,12 +269,15 @@ Json clean_entry(const std::string& kid, Json&& raw) {
     if (dmax <= dmin) dmax = dmin + 1;
     if (macs < 1) macs = 1;
     check_depth_range(dmin, dmax, "keyway " + kid);
-    for (int i = 0; i < 4; ++i) out[kIntFields[i]] = ints[i];
-    out["verified"] = !core::counts_as_empty(out["verified"]);
-    out["sfic"] = !core::counts_as_empty(out["sfic"]);
-    std::string name = text_or(out["name"], kid);
-    out["label"] = text_or(out["label"], name);
-    out["name"] = std::move(name);
+    for (int i = 0; i < 4; ++i) field(members, places.ints[i], kIntFields[i]) = ints[i];
+    Json& verified = field(members, places.verified, "verified");
+    verified = !core::counts_as_empty(verified);
+    Json& sfic = field(members, places.sfic, "sfic");
+    sfic = !core::counts_as_empty(sfic);
+    // The name falls back on the id, the label on the name.
+    Json& name = field(members, places.name, "name");
+    set_text(name, kid);
+    set_text(field(members, places.label, "label"), name.get_ref<const std::string&>());
     return out;
 }
 
@@ -239,6 +310,11 @@ public:
     std::string take(Json& table) {
         std::string bad;
         Json::object_t& entries = entries_.get_ref<Json::object_t&>();
+        if (std::none_of(entries.begin(), entries.end(), [](const auto& e) { return e.second.is_null(); })) {
+            table = std::move(entries_);
+            entries_ = Json::object();
+            return bad;
+        }
         Json::object_t& cleaned = table.get_ref<Json::object_t&>();
         cleaned.reserve(entries.size());
         for (auto& [kid, entry] : entries) {
