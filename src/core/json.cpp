@@ -1,5 +1,6 @@
 #include "core/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <utility>
@@ -104,7 +105,8 @@ bool nested_too_deep(std::string_view text) {
 // Builds the value of a JSON text event by event, as the library's own parser does (a repeated
 // member name keeps its first place and takes the last value), but gives up as soon as the text
 // holds more values than `limit`: the byte cap alone admits texts of tens of millions of tiny
-// values ("[[],[],...]"), whose tree would take gigabytes.
+// values ("[[],[],...]"), whose tree would take gigabytes. It gives up too at a list or map
+// nested more than kMaxNesting levels deep (the library's parser itself keeps no stack of calls).
 //
 // Given a sink, the top map's member `streamed` is not built when it is a map: each of its members
 // is built alone and handed to the sink once read, and the member itself stays an empty map.
@@ -151,6 +153,7 @@ public:
     }
 
     bool too_many_values() const { return too_many_; }
+    bool too_deep() const { return too_deep_; }
     bool stopped_by_sink() const { return stopped_; }
     const std::string& error() const { return error_; }
 
@@ -189,8 +192,16 @@ private:
     }
 
     bool open(Json&& container) {
+        if (open_.size() >= static_cast<size_t>(kMaxNesting)) {
+            too_deep_ = true;
+            return false;
+        }
         if (!counted()) return false;
+        const bool entry = streamed_ && open_.back() == streamed_;
         open_.push_back(place(std::move(container)));
+        // The members of a streamed map are mostly alike (the entries of a table): a map among
+        // them starts with room for as many members as the one before, rather than growing.
+        if (entry && entry_.is_object()) entry_.get_ref<Json::object_t&>().reserve(entry_members_);
         return true;
     }
 
@@ -207,6 +218,7 @@ private:
     // Hands the member just completed to the sink when it is one of the streamed map's.
     bool member_done() {
         if (!streamed_ || open_.back() != streamed_) return true;
+        if (entry_.is_object()) entry_members_ = std::min<size_t>(entry_.size(), kMostMembersForeseen);
         if (sink_->member(entry_name_, std::move(entry_))) return true;
         stopped_ = true;
         return false;
@@ -217,6 +229,7 @@ private:
     std::vector<Json*> open_;  // the lists and maps being filled, innermost last
     Json* member_ = nullptr;   // where the value of the member just named goes
     bool too_many_ = false;
+    bool too_deep_ = false;
     std::string error_;
     std::string_view streamed_name_;
     MemberSink* sink_;
@@ -224,7 +237,10 @@ private:
     Json* streamed_ = nullptr;  // the streamed map while it is being read
     std::string entry_name_;    // the streamed map's member being read, and its value
     Json entry_;
+    size_t entry_members_ = 0;  // the size of the streamed map's last member, when a map
     bool stopped_ = false;
+    // No more room than this is made ahead of a map's members.
+    static constexpr size_t kMostMembersForeseen = 64;
 };
 
 enum class Refusal { None, NotJson, TooDeep, TooManyValues, StoppedBySink };
@@ -233,12 +249,15 @@ enum class Refusal { None, NotJson, TooDeep, TooManyValues, StoppedBySink };
 // `reason` says why in words.
 Refusal read_bounded(std::string_view text, Json& out, std::string& reason, std::string_view streamed = {},
                      MemberSink* sink = nullptr) {
+    BoundedBuilder builder(out, kMaxJsonValues, streamed, sink);
+    if (Json::sax_parse(text, &builder)) return Refusal::None;
+    // A text nested too deep is refused as such whatever else is wrong with it. The scan for it is
+    // made only here, once the text has been refused: a text that reads is no deeper than the
+    // builder allows, and the scan then finds nothing (a whole pass over the text saved).
     if (nested_too_deep(text)) {
         reason = "nested more than " + std::to_string(kMaxNesting) + " levels deep";
         return Refusal::TooDeep;
     }
-    BoundedBuilder builder(out, kMaxJsonValues, streamed, sink);
-    if (Json::sax_parse(text, &builder)) return Refusal::None;
     if (builder.stopped_by_sink()) return Refusal::StoppedBySink;
     if (builder.too_many_values()) {
         reason = "made of more than " + std::to_string(kMaxJsonValues) + " values, the most Tolvik reads from one text";
