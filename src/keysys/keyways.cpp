@@ -230,7 +230,8 @@ const Places& builtin_places() {
 
 // The member `name` of a cleaned record, looked for at `at` first.
 Json& field(Json::object_t& members, size_t at, const char* name) {
-    if (at < members.size() && members.begin()[at].first == name) return members.begin()[at].second;
+    if (at < members.size() && std::strcmp(members.begin()[at].first.c_str(), name) == 0)
+        return members.begin()[at].second;
     return members[name];
 }
 
