@@ -168,8 +168,12 @@ private:
         const std::string_view wanted(key);
         const Container& members = *this;
         if (!slots_) {
-            for (size_type i = 0; i < members.size(); ++i)
-                if (std::string_view(members[i].first) == wanted) return i;
+            // Length and first character first: in a small object most keys differ in one of
+            // them, and every member added is checked against all those before it.
+            for (size_type i = 0; i < members.size(); ++i) {
+                const std::string_view key(members[i].first);
+                if (key.size() == wanted.size() && (key.empty() || key[0] == wanted[0]) && key == wanted) return i;
+            }
             return members.size();
         }
         const Slots& cells = *slots_;

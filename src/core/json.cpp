@@ -1,11 +1,13 @@
 #include "core/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "core/error.h"
+#include "core/json_members.h"
 #include "core/json_writer.h"
 #include "core/numbers.h"
 
@@ -103,10 +105,15 @@ bool nested_too_deep(std::string_view text) {
 // Builds the value of a JSON text event by event, as the library's own parser does (a repeated
 // member name keeps its first place and takes the last value), but gives up as soon as the text
 // holds more values than `limit`: the byte cap alone admits texts of tens of millions of tiny
-// values ("[[],[],...]"), whose tree would take gigabytes.
+// values ("[[],[],...]"), whose tree would take gigabytes. It gives up too at a list or map
+// nested more than kMaxNesting levels deep (the library's parser itself keeps no stack of calls).
+//
+// Given a sink, the top map's member `streamed` is not built when it is a map: each of its members
+// is built alone and handed to the sink once read, and the member itself stays an empty map.
 class BoundedBuilder {
 public:
-    BoundedBuilder(Json& root, size_t limit) : root_(root), left_(limit) {}
+    BoundedBuilder(Json& root, size_t limit, std::string_view streamed = {}, MemberSink* sink = nullptr)
+        : root_(root), left_(limit), streamed_name_(streamed), sink_(sink) {}
 
     bool null() { return add(nullptr); }
     bool boolean(bool value) { return add(value); }
@@ -116,8 +123,23 @@ public:
     bool string(Json::string_t& value) { return add(std::move(value)); }
     bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
 
-    bool start_object(size_t) { return open(Json::object()); }
+    bool start_object(size_t) {
+        const bool streams = stream_next_ && open_.size() == 1;
+        if (!open(Json::object())) return false;
+        if (streams) {
+            streamed_ = open_.back();
+            sink_->start();
+        }
+        return true;
+    }
     bool key(Json::string_t& name) {
+        if (streamed_ && open_.back() == streamed_) {
+            // A member for the sink: built apart, in entry_.
+            entry_name_ = std::move(name);
+            member_ = &entry_;
+            return true;
+        }
+        stream_next_ = sink_ && open_.size() == 1 && name == streamed_name_;
         member_ = &open_.back()->get_ref<Json::object_t&>()[std::move(name)];
         return true;
     }
@@ -131,6 +153,8 @@ public:
     }
 
     bool too_many_values() const { return too_many_; }
+    bool too_deep() const { return too_deep_; }
+    bool stopped_by_sink() const { return stopped_; }
     const std::string& error() const { return error_; }
 
 private:
@@ -164,18 +188,40 @@ private:
     bool add(V&& value) {
         if (!counted()) return false;
         place(std::forward<V>(value));
-        return true;
+        return member_done();
     }
 
     bool open(Json&& container) {
+        if (open_.size() >= static_cast<size_t>(kMaxNesting)) {
+            too_deep_ = true;
+            return false;
+        }
         if (!counted()) return false;
+        const bool entry = streamed_ && open_.back() == streamed_;
         open_.push_back(place(std::move(container)));
+        // The members of a streamed map are mostly alike (the entries of a table): a map among
+        // them starts with room for as many members as the one before, rather than growing.
+        if (entry && entry_.is_object()) entry_.get_ref<Json::object_t&>().reserve(entry_members_);
         return true;
     }
 
     bool close() {
+        const Json* closed = open_.back();
         open_.pop_back();
-        return true;
+        if (closed == streamed_) {
+            streamed_ = nullptr;
+            return true;
+        }
+        return member_done();
+    }
+
+    // Hands the member just completed to the sink when it is one of the streamed map's.
+    bool member_done() {
+        if (!streamed_ || open_.back() != streamed_) return true;
+        if (entry_.is_object()) entry_members_ = std::min<size_t>(entry_.size(), kMostMembersForeseen);
+        if (sink_->member(entry_name_, std::move(entry_))) return true;
+        stopped_ = true;
+        return false;
     }
 
     Json& root_;
@@ -183,19 +229,36 @@ private:
     std::vector<Json*> open_;  // the lists and maps being filled, innermost last
     Json* member_ = nullptr;   // where the value of the member just named goes
     bool too_many_ = false;
+    bool too_deep_ = false;
     std::string error_;
+    std::string_view streamed_name_;
+    MemberSink* sink_;
+    bool stream_next_ = false;  // the top map's member just named is the streamed one
+    Json* streamed_ = nullptr;  // the streamed map while it is being read
+    std::string entry_name_;    // the streamed map's member being read, and its value
+    Json entry_;
+    size_t entry_members_ = 0;  // the size of the streamed map's last member, when a map
+    bool stopped_ = false;
+    // No more room than this is made ahead of a map's members.
+    static constexpr size_t kMostMembersForeseen = 64;
 };
 
-enum class Refusal { None, NotJson, TooDeep, TooManyValues };
+enum class Refusal { None, NotJson, TooDeep, TooManyValues, StoppedBySink };
 
-// Reads `text` into `out`; on refusal, `reason` says why in words.
-Refusal read_bounded(std::string_view text, Json& out, std::string& reason) {
+// Reads `text` into `out`, the top map's member `streamed` to `sink` if there is one; on refusal,
+// `reason` says why in words.
+Refusal read_bounded(std::string_view text, Json& out, std::string& reason, std::string_view streamed = {},
+                     MemberSink* sink = nullptr) {
+    BoundedBuilder builder(out, kMaxJsonValues, streamed, sink);
+    if (Json::sax_parse(text, &builder)) return Refusal::None;
+    // A text nested too deep is refused as such whatever else is wrong with it. The scan for it is
+    // made only here, once the text has been refused: a text that reads is no deeper than the
+    // builder allows, and the scan then finds nothing (a whole pass over the text saved).
     if (nested_too_deep(text)) {
         reason = "nested more than " + std::to_string(kMaxNesting) + " levels deep";
         return Refusal::TooDeep;
     }
-    BoundedBuilder builder(out, kMaxJsonValues);
-    if (Json::sax_parse(text, &builder)) return Refusal::None;
+    if (builder.stopped_by_sink()) return Refusal::StoppedBySink;
     if (builder.too_many_values()) {
         reason = "made of more than " + std::to_string(kMaxJsonValues) + " values, the most Tolvik reads from one text";
         return Refusal::TooManyValues;
@@ -222,6 +285,13 @@ std::optional<Json> read_json(std::string_view text, std::string& reason) {
     return value;
 }
 
+std::optional<Json> read_json_streaming(std::string_view text, std::string& reason, std::string_view name,
+                                        MemberSink& sink) {
+    Json value;
+    if (read_bounded(text, value, reason, name, &sink) != Refusal::None) return std::nullopt;
+    return value;
+}
+
 Json parse_json(std::string_view text, const std::string& what) {
     Json value;
     std::string reason;
@@ -229,7 +299,8 @@ Json parse_json(std::string_view text, const std::string& what) {
         case Refusal::None: return value;
         case Refusal::TooDeep: fail(kValueError, what + " is " + reason);
         case Refusal::TooManyValues: fail(kLimitError, what + " is " + reason);
-        case Refusal::NotJson: break;
+        case Refusal::NotJson:
+        case Refusal::StoppedBySink: break;
     }
     fail(kValueError, what + " is not valid JSON (" + reason + ")");
 }

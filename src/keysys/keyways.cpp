@@ -1,13 +1,16 @@
 #include "keysys/keyways.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <system_error>
 
 #include "core/error.h"
 #include "core/files.h"
+#include "core/json_members.h"
 #include "core/values.h"
 #include "keysys/limits.h"
 
@@ -156,23 +159,87 @@ bool left_out(const Json& value) {
     return value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty());
 }
 
+// True when `raw` is laid over `base` by filling in its left-out values: it starts with the
+// built-in members in their order, and every other member of it is given and not a built-in one.
+// Most entries are written so (save_keyways writes them so): the record is then the raw one, and
+// loading a large table builds no second record per entry.
+bool fills_in(const Json::object_t& base, const Json::object_t& raw) {
+    if (raw.size() < base.size()) return false;
+    for (size_t i = 0; i < base.size(); ++i)
+        if (raw.begin()[i].first != base.begin()[i].first) return false;
+    for (size_t i = base.size(); i < raw.size(); ++i)
+        if (left_out(raw.begin()[i].second) || base.count(raw.begin()[i].first)) return false;
+    return true;
+}
+
 // The built-in record with the raw entry's members laid over it: the built-in members in their
 // order, each taking the raw value when one is given, then the raw entry's other members in its
 // order. The raw values are taken, not copied.
 Json laid_over(const Json& base, Json& raw) {
+    const Json::object_t& defaults = base.get_ref<const Json::object_t&>();
+    Json::object_t& given = raw.get_ref<Json::object_t&>();
+    if (fills_in(defaults, given)) {
+        for (size_t i = 0; i < defaults.size(); ++i)
+            if (left_out(given.begin()[i].second)) given.begin()[i].second = defaults.begin()[i].second;
+        return std::move(raw);
+    }
     Json out = Json::object();
     Json::object_t& members = out.get_ref<Json::object_t&>();
     members.reserve(base.size() + raw.size());
     for (auto it = base.begin(); it != base.end(); ++it) {
-        auto given = raw.find(it.key());
-        if (given != raw.end() && !left_out(*given))
-            members.emplace(it.key(), std::move(*given));
+        auto found = raw.find(it.key());
+        if (found != raw.end() && !left_out(*found))
+            members.emplace(it.key(), std::move(*found));
         else
             members.emplace(it.key(), Json(it.value()));
     }
     for (auto it = raw.begin(); it != raw.end(); ++it)
         if (!left_out(it.value()) && !base.contains(it.key())) members.emplace(it.key(), std::move(it.value()));
     return out;
+}
+
+// Where the built-in records have each member that cleaning reads or writes. A record laid over
+// one has them at the same places: they are looked for there first, by name only when not found
+// (a name search in each of 120,000 records, twenty times over, was a good part of loading a large
+// table).
+struct Places {
+    size_t ints[4], nums[4], verified, sfic, name, label;
+};
+
+const Places& builtin_places() {
+    static const Places places = [] {
+        const Json::object_t& record = DEFAULT_KEYWAYS().at("SC1").get_ref<const Json::object_t&>();
+        auto at = [&](const char* name) {
+            size_t i = 0;
+            while (i < record.size() && record.begin()[i].first != name) ++i;
+            return i;
+        };
+        Places p{};
+        for (int i = 0; i < 4; ++i) {
+            p.ints[i] = at(kIntFields[i]);
+            p.nums[i] = at(kNumFields[i]);
+        }
+        p.verified = at("verified");
+        p.sfic = at("sfic");
+        p.name = at("name");
+        p.label = at("label");
+        return p;
+    }();
+    return places;
+}
+
+// The member `name` of a cleaned record, looked for at `at` first.
+Json& field(Json::object_t& members, size_t at, const char* name) {
+    if (at < members.size() && std::strcmp(members.begin()[at].first.c_str(), name) == 0)
+        return members.begin()[at].second;
+    return members[name];
+}
+
+// A text member set to its text, or to `fallback` when it counts as empty. A text already there
+// stays as it is.
+void set_text(Json& value, const std::string& fallback) {
+    if (value.is_string() && !value.get_ref<const std::string&>().empty()) return;
+    value = text_or(value, fallback);
 }
 
 // The cleaning of one entry (see clean_keyway); `raw`'s values are taken.
@@ -182,12 +249,16 @@ Json clean_entry(const std::string& kid, Json&& raw) {
     const Json& builtin = DEFAULT_KEYWAYS();
     auto base = builtin.find(kid);
     Json out = laid_over(base != builtin.end() ? *base : builtin.at("SC1"), raw);
+    Json::object_t& members = out.get_ref<Json::object_t&>();
+    const Places& places = builtin_places();
     long long ints[4];
-    for (int i = 0; i < 4; ++i) ints[i] = clean_whole(kid, kIntFields[i], out[kIntFields[i]]);
-    for (const char* name : kNumFields) {
+    for (int i = 0; i < 4; ++i)
+        ints[i] = clean_whole(kid, kIntFields[i], field(members, places.ints[i], kIntFields[i]));
+    for (int i = 0; i < 4; ++i) {
         // "inf" and "nan" read as numbers, but no JSON file can hold them: the saved table would
         // not load again.
-        Json& value = out[name];
+        const char* name = kNumFields[i];
+        Json& value = field(members, places.nums[i], name);
         double d = number_of(kid, name, value);
         if (!std::isfinite(d))
             fail(core::kValueError, member_words(kid, name) + " must be a finite number, not " + core::describe(value));
@@ -199,13 +270,77 @@ Json clean_entry(const std::string& kid, Json&& raw) {
     if (dmax <= dmin) dmax = dmin + 1;
     if (macs < 1) macs = 1;
     check_depth_range(dmin, dmax, "keyway " + kid);
-    for (int i = 0; i < 4; ++i) out[kIntFields[i]] = ints[i];
-    out["verified"] = !core::counts_as_empty(out["verified"]);
-    out["sfic"] = !core::counts_as_empty(out["sfic"]);
-    std::string name = text_or(out["name"], kid);
-    out["label"] = text_or(out["label"], name);
-    out["name"] = std::move(name);
+    for (int i = 0; i < 4; ++i) field(members, places.ints[i], kIntFields[i]) = ints[i];
+    Json& verified = field(members, places.verified, "verified");
+    verified = !core::counts_as_empty(verified);
+    Json& sfic = field(members, places.sfic, "sfic");
+    sfic = !core::counts_as_empty(sfic);
+    // The name falls back on the id, the label on the name.
+    Json& name = field(members, places.name, "name");
+    set_text(name, kid);
+    set_text(field(members, places.label, "label"), name.get_ref<const std::string&>());
     return out;
+}
+
+// Cleans entries as they are read: the table's entries in their first places, a bad entry held as
+// null (a cleaned entry is always a map), so that a name given twice takes its last entry, good or
+// bad, as the reading of the whole text would have it.
+class EntryCleaner : public core::MemberSink {
+public:
+    void start() override { entries_ = Json::object(); }
+
+    bool member(std::string& kid, Json&& raw) override {
+        Json cleaned;
+        try {
+            cleaned = clean_entry(kid, std::move(raw));
+        } catch (const core::Error&) {
+            // Left null: a bad entry.
+        } catch (...) {
+            // Not a fault of the entry: it leaves load_keyways once the reading has stopped.
+            failure_ = std::current_exception();
+            return false;
+        }
+        entries_.get_ref<Json::object_t&>()[std::move(kid)] = std::move(cleaned);
+        return true;
+    }
+
+    bool empty() const { return entries_.empty(); }
+    const std::exception_ptr& failure() const { return failure_; }
+
+    // Moves the good entries into `table` and returns the names of the bad ones, in order.
+    std::string take(Json& table) {
+        std::string bad;
+        Json::object_t& entries = entries_.get_ref<Json::object_t&>();
+        if (std::none_of(entries.begin(), entries.end(), [](const auto& e) { return e.second.is_null(); })) {
+            table = std::move(entries_);
+            entries_ = Json::object();
+            return bad;
+        }
+        Json::object_t& cleaned = table.get_ref<Json::object_t&>();
+        cleaned.reserve(entries.size());
+        for (auto& [kid, entry] : entries) {
+            if (entry.is_null())
+                bad += (bad.empty() ? "" : ", ") + kid;
+            else
+                cleaned.emplace(kid, std::move(entry));
+        }
+        return bad;
+    }
+
+private:
+    Json entries_ = Json::object();
+    std::exception_ptr failure_;
+};
+
+// Cleans every entry of a map read whole (none when `entries` is null), in place of any streamed.
+void clean_all(EntryCleaner& cleaner, Json* entries) {
+    cleaner.start();
+    if (!entries) return;
+    // The parsed entries are not needed afterwards: their values move into the table.
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
+        std::string kid = it.key();
+        if (!cleaner.member(kid, std::move(it.value()))) std::rethrow_exception(cleaner.failure());
+    }
 }
 
 int record_int(const Json& record, const char* name, int fallback) {
@@ -266,41 +401,35 @@ LoadResult load_keyways(const std::filesystem::path& path) {
     };
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) return fall_back(std::nullopt);
-    Json top;
+    // The entries of a "keyways" map are cleaned while the text is read; those of a file without
+    // one are cleaned once it has been read whole.
+    EntryCleaner cleaner;
+    std::optional<Json> parsed;
+    std::string reason;
     try {
         // A link in place of the file is not followed: the table is the data folder's own file.
-        std::string text = core::read_regular_file(path);
-        std::string reason;
-        std::optional<Json> parsed = core::read_json(text, reason);
-        if (!parsed) return fall_back("keyways.json could not be read (" + reason +
-                                      ") - built-in keyways in use.");
-        top = std::move(*parsed);
+        const std::string text = core::read_regular_file(path);
+        parsed = core::read_json_streaming(text, reason, "keyways", cleaner);
     } catch (const std::exception& e) {
-        return fall_back("keyways.json could not be read (" + core::reader_words(e.what()) +
-                         ") - built-in keyways in use.");
+        reason = core::reader_words(e.what());
     }
-    Json* entries = nullptr;
+    if (cleaner.failure()) std::rethrow_exception(cleaner.failure());
+    if (!parsed) return fall_back("keyways.json could not be read (" + reason + ") - built-in keyways in use.");
+    Json& top = *parsed;
     if (top.is_object()) {
         auto wrapped = top.find("keyways");
-        if (wrapped != top.end() && !core::counts_as_empty(*wrapped))
+        // A streamed "keyways" map is left empty in `top`: its members are the cleaner's. One
+        // with no members is an empty map in `top` too, as read.
+        const bool streamed = wrapped != top.end() && wrapped->is_object() && !cleaner.empty();
+        Json* entries = &top;
+        if (streamed)
+            entries = nullptr;
+        else if (wrapped != top.end() && !core::counts_as_empty(*wrapped))
             entries = wrapped->is_object() ? &*wrapped : nullptr;
-        else
-            entries = &top;
+        if (!streamed) clean_all(cleaner, entries);
     }
     auto table = std::make_shared<Json>(Json::object());
-    std::string bad;
-    if (entries) {
-        // The parsed entries are not needed afterwards: their values move into the table.
-        Json::object_t& cleaned = table->get_ref<Json::object_t&>();
-        cleaned.reserve(entries->size());
-        for (auto it = entries->begin(); it != entries->end(); ++it) {
-            try {
-                cleaned.emplace(it.key(), clean_entry(it.key(), std::move(it.value())));
-            } catch (const core::Error&) {
-                bad += (bad.empty() ? "" : ", ") + it.key();
-            }
-        }
-    }
+    const std::string bad = cleaner.take(*table);
     if (table->empty()) return fall_back("keyways.json held no usable keyways - built-in keyways in use.");
     active_table() = std::move(table);
     result.table = active_table();

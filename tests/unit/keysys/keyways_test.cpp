@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "core/error.h"
 #include "core/files.h"
+#include "core/values.h"
 #include "keysys/keyways.h"
 
 namespace fs = std::filesystem;
@@ -308,4 +312,94 @@ TEST(Keyways, BladeRemainingUnderACut) {
     EXPECT_DOUBLE_EQ(ks::root_of(sc1, 9), 0.2);
     EXPECT_DOUBLE_EQ(ks::root_of(ks::keyway_spec(Json::parse(R"({"keyway": "KW1"})")), 7), 0.191);
     EXPECT_EQ(ks::STEP, 2);
+}
+
+namespace {
+
+// The load as it was before entries were cleaned while the text is read: the whole text first,
+// then every entry. Returns the table and the problem text ("" for none).
+std::pair<Json, std::string> load_read_whole(const std::string& text) {
+    const std::string fallback = " - built-in keyways in use.";
+    std::string reason;
+    std::optional<Json> top = tolvik::core::read_json(text, reason);
+    if (!top) return {ks::DEFAULT_KEYWAYS(), "keyways.json could not be read (" + reason + ")" + fallback};
+    const Json* entries = nullptr;
+    if (top->is_object()) {
+        auto wrapped = top->find("keyways");
+        if (wrapped != top->end() && !tolvik::core::counts_as_empty(*wrapped))
+            entries = wrapped->is_object() ? &*wrapped : nullptr;
+        else
+            entries = &*top;
+    }
+    Json table = Json::object();
+    std::string bad;
+    if (entries) {
+        for (auto it = entries->begin(); it != entries->end(); ++it) {
+            try {
+                table[it.key()] = ks::clean_keyway(it.key(), it.value());
+            } catch (const Error&) {
+                bad += (bad.empty() ? "" : ", ") + it.key();
+            }
+        }
+    }
+    if (table.empty()) return {ks::DEFAULT_KEYWAYS(), "keyways.json held no usable keyways" + fallback};
+    return {table, bad.empty() ? "" : "skipped bad entries: " + bad};
+}
+
+}  // namespace
+
+TEST(Keyways, LoadingGivesTheTableAndProblemOfReadingTheWholeTextFirst) {
+    TempDir dir;
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    std::string many = R"({"keyways": {"A": {"pins": 6}, "B": [)";
+    for (int i = 0; i < 3'000'001; ++i) many += i ? ",0" : "0";
+    many += "]}}";
+    struct Case {
+        std::string text;
+        const char* problem;  // the start of the expected problem, "" for none
+    };
+    const Case cases[] = {
+        // A name given twice keeps its first place and takes its last entry, good or bad.
+        {R"({"keyways": {"A": {"pins": 6}, "B": {}, "A": "bad"}})", "skipped bad entries: A"},
+        {R"({"keyways": {"A": "bad", "B": {}, "A": {"pins": 7}}})", ""},
+        {R"({"keyways": {"A": 1, "B": null, "C": [], "D": true}})", "keyways.json held no usable keyways"},
+        // The last "keyways" counts; an empty one makes the top level the table.
+        {R"({"keyways": {"A": {}}, "_comment": "x", "keyways": {"B": {"pins": 4}}})", ""},
+        {R"({"keyways": {"A": {}}, "keyways": 5})", "keyways.json held no usable keyways"},
+        {R"({"keyways": {"A": {}}, "keyways": {}, "X": {"pins": 3}})", ""},
+        {R"({"keyways": {"A": {}}, "keyways": null, "X": {"pins": 3}})", "skipped bad entries: keyways"},
+        {R"({"_comment": "x", "keyways": {"A": {}}, "SC1": {"pins": 2}})", ""},
+        {R"({"keyways": []})", "keyways.json held no usable keyways"},
+        // Members out of order, left out, unknown, nested, and a "keyways" inside an entry.
+        {R"({"keyways": {"K": {"sfic": 1, "extra": {"keyways": {"x": [1, {"y": 2}]}}, "pins": 9, "label": "",
+             "name": null, "note": "n", "dmin": 2.9, "gap": null, "tail": ""},
+             "KW1": {"name": "Kw", "label": "", "pins": "7", "verified": 0, "root0": "0.3"}}})", ""},
+        {R"({"keyways": {"SC1": {"name": "Schlage SC1", "label": "L", "blank": "", "pins": 5, "dmin": 0,
+             "dmax": 9, "macs": 7, "root0": 0.335, "inc": 0.015, "first": 0.231, "space": 0.156,
+             "verified": true, "note": "", "sfic": false, "more": null, "again": 1}}})", ""},
+        {R"({"keyways": {"A": {"dmin": 5, "dmax": 500}, "B": {"root0": "inf"}, "C": {"pins": 1e300}}})",
+         "skipped bad entries: A, B"},
+        // Texts refused whole, with entries read before the fault.
+        {R"({"keyways": {"A": {"pins": 6}, "B": {)", "keyways.json could not be read (parse error"},
+        {R"({"keyways": {"A": {"pins": 6}, "B": {"pins": 1e400}}})", "keyways.json could not be read ("},
+        {R"({"keyways": {"A": {"pins": 6}}} trailing)", "keyways.json could not be read (parse error"},
+        {R"({"keyways": {"A": {"pins": 6}, "B": {"x": )" + deep + "}}}", "keyways.json could not be read (nested"},
+        {many, "keyways.json could not be read (made of more than 3000000 values"},
+        // No "keyways" map: the top level is the table.
+        {R"({"A": {"pins": 6}, "B": 7, "A": {"pins": 8}})", "skipped bad entries: B"},
+        {R"([{"keyways": {"A": {}}}])", "keyways.json held no usable keyways"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.text.substr(0, 120);
+        ks::load_keyways(dir.path / "none.json");
+        const auto result = ks::load_keyways(dir.write("keyways.json", c.text));
+        const auto [table, problem] = load_read_whole(c.text);
+        EXPECT_EQ(tolvik::core::dump_compact(*result.table), tolvik::core::dump_compact(table)) << shown;
+        EXPECT_EQ(*result.table, table) << shown;
+        EXPECT_EQ(result.problem.value_or(""), problem) << shown;
+        EXPECT_EQ(problem.substr(0, std::strlen(c.problem)), c.problem) << shown;
+        if (!*c.problem) {
+            EXPECT_FALSE(result.problem) << shown;
+        }
+    }
 }
