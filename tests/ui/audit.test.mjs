@@ -182,6 +182,8 @@ test('a variant whose change keys turn their neighbours\' locks; a change since 
     // from the Audit view leaves the shown audit out of date, and the view says so.
     await page.click('#nav-design');
     await page.click('tr[data-chamber="5"] .toggle[title="Depth 6"]');
+    // The sample's labelled keys move or leave with the dropped depth: the edit asks first.
+    await app.dialogButton('Apply');
     await page.waitForSelector('#interchange[data-interchange="16"]');
     let before = await showAudit(app);
     await page.waitForFunction(() => /16 times a key/.test(document.querySelector('#audit-interchange')?.textContent || ''));
