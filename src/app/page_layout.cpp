@@ -1,13 +1,11 @@
 #include "app/page_layout.h"
 
-#include <optional>
 #include <string>
 
 #include "app/names.h"
 #include "app/paths.h"
 #include "core/error.h"
 #include "core/files.h"
-#include "core/values.h"
 
 namespace tolvik::app {
 
