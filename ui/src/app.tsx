@@ -14,8 +14,10 @@ import { takeStoredLayouts } from './state/table_layout';
 import { Frame } from './frame/frame';
 import { followTheme } from './frame/theme';
 import { followKeys } from './frame/keys';
-import { runMenu, settleUnsaved } from './frame/commands';
-import { findView } from './views/registry';
+import { runMenu } from './frame/menu';
+import { settleUnsaved } from './actions/project';
+import { isView, knowViews } from './actions/navigation';
+import { VIEWS } from './frame/views';
 
 interface Handlers { menu(cmd: string): void; close(): void }
 interface AppObject { menu(cmd: string): void; attach?(handlers: Handlers): void }
@@ -51,6 +53,7 @@ async function start(): Promise<void> {
   followTheme();
   followProject();
   followKeys();
+  knowViews(VIEWS.map((v) => v.id));
   const root = document.getElementById('root');
   if (!root) return;
   render(<Frame />, root);
@@ -59,7 +62,7 @@ async function start(): Promise<void> {
     await Promise.all([api.getSettings(), api.keyways(), api.openLast(), api.getLayout()]);
   if (isError(settings)) sayError('Reading the settings', settings);
   else if (!isCancelled(settings)) {
-    const view = findView(settings.settings.last_view) ? settings.settings.last_view : 'projects';
+    const view = isView(settings.settings.last_view) ? settings.settings.last_view : 'projects';
     appStore.set({ settings, view });
   }
   if (isError(keyways)) sayError('Reading the keyway table', keyways);

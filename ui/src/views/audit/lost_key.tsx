@@ -6,10 +6,10 @@ import { createPortal } from 'preact/compat';
 import { useStore } from '../../components/use_store';
 import { VirtualTable } from '../../components/virtual_table';
 import { say } from '../../state/messages';
-import { projectName } from '../../frame/commands';
+import { projectName } from '../../actions/project';
 import type { DesignResult, KeyNode, OpensResult, Project } from '../../api/api';
-import { findLocks, lostStore, sameBasis, basisOf } from './audit_state';
-import { kindWord, lostKeyText, lostKeyTitle, plural } from './words';
+import { findLocks, lostStore, sameBasis, basisOf } from '../../state/audit';
+import { kindWord, lostKeyText, lostKeyTitle, plural } from '../../state/audit_words';
 
 /** Above this many keys the picker is a text field (a key id or stamp code), not a list. */
 const PICK_LIST_MAX = 5000;

@@ -5,7 +5,7 @@
 // looked up among the open system's keys. Decoded keys collect in a list that can be appended to
 // the decoder log and added to the open project's order as existing keys (one named edit).
 import { useMemo } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { BladePicture, useBlade } from '../../components/blade_picture';
 import { appStore } from '../../state/app';
@@ -15,8 +15,8 @@ import { say } from '../../state/messages';
 import { Store } from '../../state/store';
 import { keywayNumbers, whole } from '../../state/system';
 import { api, isCancelled, isError, type DesignResult, type KeywayTable, type Project } from '../../api/api';
-import { bittingOf, chartProblem, decodeCut, isDecoded, quarterStep, rootText, type Chart, type CutResult, type Unit } from './decode';
-import { fixed, parseDec, plain } from './decimal';
+import { bittingOf, chartProblem, decodeCut, isDecoded, quarterStep, rootText, type Chart, type CutResult, type Unit } from '../../state/decode';
+import { fixed, parseDec, plain } from '../../state/decimal';
 import { logText, type DecodedKey } from './log';
 import './decoder.css';
 

@@ -8,14 +8,15 @@ import {
   CUSTOM, codingOn, fitToPins, keywayNumbers, levelsOf, setCoding, textOf, withSystem,
 } from '../../state/system';
 import type { DesignResult, KeywayTable, Project } from '../../api/api';
-import { setLocked } from '../../frame/commands';
+import { setLocked } from '../../actions/project';
+import { showView } from '../../actions/navigation';
 import { maxWafersOf, tallStackWarning } from '../../state/wafers';
 import { ChamberTable } from './chambers';
 import { MaxWafersField } from './wafers_field';
 import { Hierarchy } from './hierarchy';
 import { planForMe } from './plan';
 import { change, valueOf } from './edit';
-import { InterchangeBadge } from '../audit/interchange_badge';
+import { InterchangeBadge } from '../../components/interchange_badge';
 import './design.css';
 
 function whole(text: string): number | null {
@@ -224,7 +225,7 @@ export function DesignView() {
             </div>
             {error && <p class="bad-text" role="alert" id="design-error">This system cannot be worked out. {error}</p>}
             {design && <Summary design={design} />}
-            <InterchangeBadge />
+            <InterchangeBadge onSeeAudit={() => showView('audit')} />
           </section>
           {design && (
             <section class="card">

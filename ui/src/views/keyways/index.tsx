@@ -3,7 +3,7 @@
 // refused save shows the back end's message beside the entry (and member) it names and changes
 // nothing else. Unsaved table edits stay in the working copy while the user visits other views.
 import { useEffect, useState } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { askConfirm } from '../../components/dialogs';
 import { appStore } from '../../state/app';

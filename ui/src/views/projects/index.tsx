@@ -1,7 +1,7 @@
 // Projects: the projects of the data folder with a filter, the files that could not be read, and
 // the commands that open, start, import, copy, back up, restore and delete projects.
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { listStore, refreshList } from '../../state/projects_list';
 import { projectStore } from '../../state/project';
@@ -11,7 +11,7 @@ import { textOf } from '../../state/system';
 import type { ProjectEntry, SkippedEntry } from '../../api/api';
 import {
   backup, createProject, deleteProject, importProject, openFile, restore, saveCopy,
-} from '../../frame/commands';
+} from '../../actions/project';
 import './projects.css';
 
 function entryName(e: ProjectEntry): string { return textOf(e.name).trim() || e.file.replace(/\.json$/, ''); }

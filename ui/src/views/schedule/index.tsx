@@ -3,7 +3,7 @@
 // step; keys that break MACS stand out; the filter is shared with Pinning and the Lock chart.
 // Below the table, the selected key's blade to scale and the locks it opens.
 import { useMemo, useRef, useState } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { VirtualTable, type Column } from '../../components/virtual_table';
 import { projectStore, edit } from '../../state/project';
@@ -16,7 +16,7 @@ import { NODE_ORDER, sortedKeys, type KeySort, type SortKey } from '../../state/
 import { setColumnWidth, tableLayout, toggleSort } from '../../state/table_layout';
 import type { DesignResult, KeyNode, Project } from '../../api/api';
 import { textOf } from '../../state/system';
-import { FilterBox } from './filter_box';
+import { FilterBox } from '../../components/filter_box';
 import { KeyDetails } from './key_details';
 import './schedule.css';
 

@@ -3,9 +3,9 @@
 // asked about (the system, the existing keys, the keyway table, the file), so the view can say
 // when the design has changed since. Only the newest request's answer is kept; an older one that
 // comes back late is dropped.
-import { Store } from '../../state/store';
-import { appStore } from '../../state/app';
-import { api, isCancelled, isError, type AuditResult, type OpensResult, type Project } from '../../api/api';
+import { Store } from './store';
+import { appStore } from './app';
+import { api, isCancelled, isError, type AuditResult, type OpensResult, type Project } from '../api/api';
 
 /** What an audit depends on. Documents are never changed in place, so identity tells a change. */
 export interface Basis { system: unknown; existing: unknown; keyways: unknown; file: unknown }
