@@ -11,6 +11,7 @@ import { followProject } from './state/design';
 import { say, sayError } from './state/messages';
 import { refreshList } from './state/projects_list';
 import { takeStoredLayouts } from './state/table_layout';
+import { mark } from './state/marks';
 import { Frame } from './frame/frame';
 import { followTheme } from './frame/theme';
 import { followKeys } from './frame/keys';
@@ -27,7 +28,7 @@ declare global { interface Window { App?: AppObject } }
 let queue: Promise<void> = Promise.resolve();
 function menu(cmd: string): void {
   const command = String(cmd);
-  document.documentElement.dataset.lastMenu = command;
+  mark('lastMenu', command);
   queue = queue.then(() => runMenu(command)).catch((e) => say(`The command "${command}" failed: ${String(e)}`, 'error'));
 }
 
@@ -75,8 +76,8 @@ async function start(): Promise<void> {
 
   // Shown: the page is ready for tests and for the window's held commands.
   requestAnimationFrame(() => {
-    document.documentElement.dataset.readyAt = String(Date.now());
-    document.documentElement.dataset.state = 'ready';
+    mark('readyAt', Date.now());
+    mark('state', 'ready');
     ready = true;
     if (window.App && window.App.attach) window.App.attach({ menu, close: onClose });
     held.splice(0).forEach(menu);

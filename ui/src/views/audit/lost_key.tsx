@@ -6,6 +6,7 @@ import { createPortal } from 'preact/compat';
 import { useStore } from '../../components/use_store';
 import { VirtualTable } from '../../components/virtual_table';
 import { say } from '../../state/messages';
+import { mark } from '../../state/marks';
 import { projectName } from '../../actions/project';
 import type { DesignResult, KeyNode, OpensResult, Project } from '../../api/api';
 import { findLocks, lostStore, sameBasis, basisOf } from '../../state/audit';
@@ -154,7 +155,7 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
     window.addEventListener('afterprint', done);
     // Let the print copy reach the page first.
     requestAnimationFrame(() => requestAnimationFrame(() => {
-      document.documentElement.dataset.printAsked = String(Date.now());
+      mark('printAsked', Date.now());
       window.print();
     }));
   };
@@ -162,7 +163,7 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
     if (!answer) return;
     const text = lostKeyText(name, st.asked, answer, doors);
     const how = await copyText(text);
-    document.documentElement.dataset.copiedBy = how ?? 'none';
+    mark('copiedBy', how ?? 'none');
     if (how) { setManual(''); say(`Copied the list of ${plural(answer.locks.length, 'lock')} to rekey.`, 'ok'); }
     else { setManual(text); say('The window did not let the page copy: select the text below and press Ctrl+C.', 'error'); }
   };
