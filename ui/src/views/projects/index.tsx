@@ -7,7 +7,7 @@ import { listStore, refreshList } from '../../state/projects_list';
 import { projectStore } from '../../state/project';
 import { appStore } from '../../state/app';
 import { filterWords } from '../../state/key_filter';
-import { textOf } from '../../state/system';
+import { DEFAULT_KEYWAY, textOf } from '../../state/system';
 import type { ProjectEntry, SkippedEntry } from '../../api/api';
 import {
   backup, createProject, deleteProject, importProject, openFile, restore, saveCopy,
@@ -40,7 +40,7 @@ function ProjectsView() {
 
   const keywayLabel = (id: unknown) => {
     const k = typeof id === 'string' && keyways ? keyways[id] : undefined;
-    return k ? k.name : textOf(id) || 'SC1';
+    return k ? k.name : textOf(id) || DEFAULT_KEYWAY;
   };
   const openFileName = project ? textOf(project.file) : '';
 
