@@ -76,6 +76,18 @@ test('a locked project refuses edits, undo and redo; no project refuses edits', 
   assert.equal(h.current().name, 'B');
 });
 
+test('undo takes back neither a lock nor an unlock: the stamps stay as the back end last set them', async () => {
+  const h = await fresh();
+  h.openDocument(doc('A', { file: 'a.json', locked_at: '05 Mar 2025' }));
+  h.edit('Name', rename('B'));
+  const { locked_at: _gone, ...unlocked } = h.current();
+  h.markSaved({ ...unlocked, modified: 'now' });
+  h.undo();
+  assert.equal(h.current().name, 'A');
+  assert.equal('locked_at' in h.current(), false, 'the unlock stays');
+  assert.equal(h.current().modified, 'now');
+});
+
 test('a file replaced under the open project makes its content unsaved', async () => {
   const h = await fresh();
   h.openDocument(doc('A', { file: 'a.json' }));
