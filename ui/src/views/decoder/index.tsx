@@ -21,8 +21,10 @@ import { logText, type DecodedKey } from './log';
 import './decoder.css';
 
 /** The custom keyway's numbers, as the back end makes it for an id outside the table. */
-const { pins, dmin, dmax, root0, inc, first, space } = CUSTOM_KEYWAY;
-const CUSTOM: Chart = { pins, dmin, dmax, root0, inc, first, space };
+const CUSTOM: Chart = {
+  pins: CUSTOM_KEYWAY.pins, dmin: CUSTOM_KEYWAY.dmin, dmax: CUSTOM_KEYWAY.dmax, root0: CUSTOM_KEYWAY.root0,
+  inc: CUSTOM_KEYWAY.inc, first: CUSTOM_KEYWAY.first, space: CUSTOM_KEYWAY.space,
+};
 const CUSTOM_FIELDS: Array<[keyof Chart, string, string]> = [
   ['pins', 'Cuts', ''], ['dmin', 'Shallowest depth', ''], ['dmax', 'Deepest depth', ''],
   ['root0', 'Blade left at the shallowest depth', 'in'], ['inc', 'Depth step', 'in'],
