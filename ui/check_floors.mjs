@@ -79,12 +79,12 @@ const graph = new Map(files.map((f) => [f, []]));
 const faults = [];
 for (const file of files) {
   const from = placeOf(file);
-  if (!from) { faults.push(`${file}: on no floor (add its folder to the floors in ui/check_floors.mjs)`); continue; }
+  if (!from) faults.push(`${file}: on no floor (add its folder to the floors in ui/check_floors.mjs)`);
   for (const { spec, target } of importsOf(file)) {
     if (!target) { faults.push(`${file}: imports "${spec}", which is not a file of the page`); continue; }
     graph.get(file).push(target);
     const to = placeOf(target);
-    if (!to) continue; // reported as a file of its own
+    if (!from || !to) continue; // a file on no floor is reported as such
     if (to.floor > from.floor) faults.push(`${file}: imports ${target} from a higher floor (${to.floor} above ${from.floor})`);
     else if (to.floor === from.floor && to.unit !== from.unit) faults.push(`${file}: imports ${target}, another view's folder`);
   }
