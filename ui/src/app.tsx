@@ -11,11 +11,14 @@ import { followProject } from './state/design';
 import { say, sayError } from './state/messages';
 import { refreshList } from './state/projects_list';
 import { takeStoredLayouts } from './state/table_layout';
+import { mark } from './state/marks';
 import { Frame } from './frame/frame';
 import { followTheme } from './frame/theme';
 import { followKeys } from './frame/keys';
-import { runMenu, settleUnsaved } from './frame/commands';
-import { findView } from './views/registry';
+import { runMenu } from './frame/menu';
+import { settleUnsaved } from './actions/project';
+import { isView, knowViews } from './actions/navigation';
+import { VIEWS } from './frame/views';
 
 interface Handlers { menu(cmd: string): void; close(): void }
 interface AppObject { menu(cmd: string): void; attach?(handlers: Handlers): void }
@@ -25,7 +28,7 @@ declare global { interface Window { App?: AppObject } }
 let queue: Promise<void> = Promise.resolve();
 function menu(cmd: string): void {
   const command = String(cmd);
-  document.documentElement.dataset.lastMenu = command;
+  mark('lastMenu', command);
   queue = queue.then(() => runMenu(command)).catch((e) => say(`The command "${command}" failed: ${String(e)}`, 'error'));
 }
 
@@ -51,6 +54,7 @@ async function start(): Promise<void> {
   followTheme();
   followProject();
   followKeys();
+  knowViews(VIEWS.map((v) => v.id));
   const root = document.getElementById('root');
   if (!root) return;
   render(<Frame />, root);
@@ -59,7 +63,7 @@ async function start(): Promise<void> {
     await Promise.all([api.getSettings(), api.keyways(), api.openLast(), api.getLayout()]);
   if (isError(settings)) sayError('Reading the settings', settings);
   else if (!isCancelled(settings)) {
-    const view = findView(settings.settings.last_view) ? settings.settings.last_view : 'projects';
+    const view = isView(settings.settings.last_view) ? settings.settings.last_view : 'projects';
     appStore.set({ settings, view });
   }
   if (isError(keyways)) sayError('Reading the keyway table', keyways);
@@ -72,8 +76,8 @@ async function start(): Promise<void> {
 
   // Shown: the page is ready for tests and for the window's held commands.
   requestAnimationFrame(() => {
-    document.documentElement.dataset.readyAt = String(Date.now());
-    document.documentElement.dataset.state = 'ready';
+    mark('readyAt', Date.now());
+    mark('state', 'ready');
     ready = true;
     if (window.App && window.App.attach) window.App.attach({ menu, close: onClose });
     held.splice(0).forEach(menu);

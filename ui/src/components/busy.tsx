@@ -2,6 +2,7 @@
 // done. While a blocking call runs, a veil keeps the user from starting conflicting edits.
 import { useEffect, useState } from 'preact/hooks';
 import { onPending, pendingCalls, type Pending } from '../api/api';
+import { mark } from '../state/marks';
 
 const SHOW_AFTER_MS = 150;
 
@@ -21,7 +22,7 @@ export function Busy() {
     return () => { stop(); window.clearTimeout(timer); };
   }, []);
   const blocking = pendingCalls().some((c) => c.blocking);
-  document.documentElement.dataset.busy = shown.length ? 'yes' : 'no';
+  mark('busy', shown.length ? 'yes' : 'no');
   return (
     <>
       {blocking && <div class="veil" aria-hidden="true" />}

@@ -2,8 +2,19 @@
 // is a button (click, Enter or Space) and the sorted column carries aria-sort; with `onResize` each
 // column has a handle on its right edge, dragged with the mouse or moved with the arrow keys.
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { Column, TableSort } from './virtual_table';
 import { clampWidth as clamp, MAX_WIDTH as MAX_COLUMN, MIN_WIDTH as MIN_COLUMN } from '../state/table_layout';
+
+export interface Column {
+  title: string;
+  /** A CSS grid track: "8em", "1fr", "minmax(6em, 2fr)". */
+  width: string;
+  align?: 'left' | 'right' | 'center';
+  /** With `onSort`: the title is a button that sorts by this column. */
+  sortable?: boolean;
+}
+
+/** The column the rows are sorted by (the caller sorts them; the table shows which). */
+export interface TableSort { column: number; descending: boolean }
 
 const STEP = 10;
 const BIG_STEP = 50;

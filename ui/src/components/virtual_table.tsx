@@ -7,20 +7,10 @@
 //     row={(i) => [node(i).id, node(i).bitting]} />
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { TableHead } from './table_head';
+import { TableHead, type Column, type TableSort } from './table_head';
 import { Virtualizer, elementScroll, observeElementOffset, observeElementRect } from '@tanstack/virtual-core';
 
-export interface Column {
-  title: string;
-  /** A CSS grid track: "8em", "1fr", "minmax(6em, 2fr)". */
-  width: string;
-  align?: 'left' | 'right' | 'center';
-  /** With `onSort`: the title is a button that sorts by this column. */
-  sortable?: boolean;
-}
-
-/** The column the rows are sorted by (the caller sorts them; the table shows which). */
-export interface TableSort { column: number; descending: boolean }
+export type { Column, TableSort };
 
 export interface VirtualTableProps {
   /** Accessible name of the table. */

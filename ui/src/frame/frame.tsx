@@ -6,9 +6,10 @@ import { useStore } from '../components/use_store';
 import { DialogHost } from '../components/dialogs';
 import { Busy } from '../components/busy';
 import { MessageArea } from '../components/message_area';
-import { VIEWS, findView } from '../views/registry';
+import { VIEWS, findView } from './views';
 import { textOf } from '../state/system';
-import { doRedo, doUndo, projectName, save, setLocked, showView } from './commands';
+import { doRedo, doUndo, projectName, save, setLocked } from '../actions/project';
+import { showView } from '../actions/navigation';
 
 function Sidebar() {
   const { view } = useStore(appStore);

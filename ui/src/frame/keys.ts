@@ -2,8 +2,9 @@
 // stays theirs), Alt+1, Alt+2, ... for the views in sidebar order; a reload key would throw the
 // open project away, so it is refused.
 import { dialogOpen } from '../components/dialogs';
-import { VIEWS } from '../views/registry';
-import { doRedo, doUndo, save, showView } from './commands';
+import { VIEWS } from './views';
+import { doRedo, doUndo, save } from '../actions/project';
+import { showView } from '../actions/navigation';
 
 function inTextField(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;

@@ -3,7 +3,7 @@
 import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import { showDialog } from '../components/dialogs';
-import { VIEWS } from '../views/registry';
+import { VIEWS } from '../frame/views';
 import { BladeDiagram, ChamberDiagram, HierarchyDiagram, PinStackDiagram } from './diagrams';
 import './help.css';
 

@@ -6,6 +6,8 @@ import { Store } from './store';
 import { api, isError, type DesignResult, type System } from '../api/api';
 import { projectStore } from './project';
 import { appStore } from './app';
+import { NewestWins } from './newest';
+import { mark, markFirstTime } from './marks';
 
 export interface DesignState {
   /** The design of the open project's system, or null while none has come back. Held once: never copied. */
@@ -21,48 +23,33 @@ export interface DesignState {
 export const designStore = new Store<DesignState>({ design: null, error: null, building: false, shown: 0 });
 
 let wanted: System | null = null;
-let generation = 0;      // bumped when the keyway table changes: the same system builds anew
-let running = false;
+const builds = new NewestWins((system: System) => api.build(system), true);
 
 function show(patch: Partial<DesignState>): void {
   const shown = designStore.get().shown + 1;
-  const root = document.documentElement;
-  root.dataset.designs = String(shown);
-  if (!root.dataset.firstDesignAt) root.dataset.firstDesignAt = String(Date.now());
+  mark('designs', shown);
+  markFirstTime('firstDesignAt');
   designStore.set({ ...patch, building: false, shown });
 }
 
-async function pump(): Promise<void> {
-  if (running) return;
-  running = true;
-  try {
-    for (;;) {
-      const system = wanted;
-      const gen = generation;
-      if (!system) return;
-      const result = await api.build(system);
-      if (system !== wanted || gen !== generation) continue; // changed meanwhile: build the newest
-      if (isError(result)) show({ design: null, error: result.error });
-      else if ('cancelled' in result) show({ design: null, error: 'cancelled' });
-      else show({ design: result, error: null });
-      return;
-    }
-  } finally {
-    running = false;
-  }
-}
-
-/** Asks for the design of `system` (null clears it). */
+/** Asks for the design of `system` (null clears it); `again` builds the same system anew (the
+ *  keyway table changed). */
 export function rebuild(system: System | null, again = false): void {
   if (system === wanted && !again) return;
   wanted = system;
-  if (again) generation += 1;
   if (!system) {
+    builds.drop();
     designStore.set({ design: null, error: null, building: false });
     return;
   }
   designStore.set({ building: true });
-  void pump();
+  void builds.ask(system).then((built) => {
+    if (!built) return;
+    const result = built.answer;
+    if (isError(result)) show({ design: null, error: result.error });
+    else if ('cancelled' in result) show({ design: null, error: 'cancelled' });
+    else show({ design: result, error: null });
+  });
 }
 
 /** Keeps the design in step with the open project and the keyway table. */

@@ -5,6 +5,16 @@ import type { ChamberSetting, Coding, KeywayTable, Project, System } from '../ap
 
 export const CUSTOM = 'custom';
 
+/** The keyway of a system that names none. The \`keyways\` answer does not say which it is, so the
+ *  page holds the id here, once. */
+export const DEFAULT_KEYWAY = 'SC1';
+
+/** The custom keyway's numbers (a system whose keyway is not in the table), as the back end makes
+ *  it; the \`keyways\` answer does not carry them, so the page holds them here, once. */
+export const CUSTOM_KEYWAY = {
+  name: 'Custom', pins: 5, dmin: 0, dmax: 9, macs: 7, root0: 0.335, inc: 0.015, first: 0.231, space: 0.156,
+} as const;
+
 export interface KeywayNumbers { pins: number; dmin: number; dmax: number; macs: number; custom: boolean }
 
 /** A whole number from a number or a text of one (truncated toward zero), else `fallback`. */
@@ -15,11 +25,12 @@ export function whole(value: unknown, fallback: number): number {
 
 /** The numbers of the system's keyway: the table's entry, or the custom keyway's own numbers. */
 export function keywayNumbers(system: System, table: KeywayTable | null): KeywayNumbers {
-  const id = system.keyway ?? 'SC1';
+  const id = system.keyway ?? DEFAULT_KEYWAY;
   const entry = table ? table[id] : undefined;
   if (entry) return { pins: entry.pins, dmin: entry.dmin, dmax: entry.dmax, macs: entry.macs, custom: false };
   return {
-    pins: whole(system.pins, 5), dmin: whole(system.dmin, 0), dmax: whole(system.dmax, 9), macs: whole(system.macs, 7),
+    pins: whole(system.pins, CUSTOM_KEYWAY.pins), dmin: whole(system.dmin, CUSTOM_KEYWAY.dmin),
+    dmax: whole(system.dmax, CUSTOM_KEYWAY.dmax), macs: whole(system.macs, CUSTOM_KEYWAY.macs),
     custom: true,
   };
 }
@@ -116,7 +127,7 @@ export function codingOn(coding: Coding | null | undefined): boolean {
  *  user (or the planner) progresses some. */
 export function newProject(table: KeywayTable | null): Project {
   const ids = table ? Object.keys(table) : [];
-  const keyway = ids[0] ?? 'SC1';
+  const keyway = ids[0] ?? DEFAULT_KEYWAY;
   const base: System = { keyway, levels: 3, tmk: [], chambers: [], coding: { enabled: true, building: '', sep: '', tmk_code: '' } };
   const system = fitToPins(base, keywayNumbers(base, table));
   return {

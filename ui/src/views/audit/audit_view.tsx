@@ -9,10 +9,10 @@ import { projectStore, current } from '../../state/project';
 import { designStore } from '../../state/design';
 import { appStore } from '../../state/app';
 import type { AuditLock, AuditResult } from '../../api/api';
-import { auditStore, basisOf, otherProject, requestAudit, sameBasis } from './audit_state';
+import { auditStore, basisOf, otherProject, requestAudit, sameBasis } from '../../state/audit';
 import { Summary } from './summary';
 import { LostKey } from './lost_key';
-import { doorsOf, kindWord } from './words';
+import { doorsOf, kindWord } from '../../state/audit_words';
 import './audit.css';
 
 /** How long the view waits after it is shown before it audits (a quick pass through it costs nothing). */

@@ -6,10 +6,11 @@ import { createPortal } from 'preact/compat';
 import { useStore } from '../../components/use_store';
 import { VirtualTable } from '../../components/virtual_table';
 import { say } from '../../state/messages';
-import { projectName } from '../../frame/commands';
+import { mark } from '../../state/marks';
+import { projectName } from '../../actions/project';
 import type { DesignResult, KeyNode, OpensResult, Project } from '../../api/api';
-import { findLocks, lostStore, sameBasis, basisOf } from './audit_state';
-import { kindWord, lostKeyText, lostKeyTitle, plural } from './words';
+import { findLocks, lostStore, sameBasis, basisOf } from '../../state/audit';
+import { kindWord, lostKeyText, lostKeyTitle, plural } from '../../state/audit_words';
 
 /** Above this many keys the picker is a text field (a key id or stamp code), not a list. */
 const PICK_LIST_MAX = 5000;
@@ -154,7 +155,7 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
     window.addEventListener('afterprint', done);
     // Let the print copy reach the page first.
     requestAnimationFrame(() => requestAnimationFrame(() => {
-      document.documentElement.dataset.printAsked = String(Date.now());
+      mark('printAsked', Date.now());
       window.print();
     }));
   };
@@ -162,7 +163,7 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
     if (!answer) return;
     const text = lostKeyText(name, st.asked, answer, doors);
     const how = await copyText(text);
-    document.documentElement.dataset.copiedBy = how ?? 'none';
+    mark('copiedBy', how ?? 'none');
     if (how) { setManual(''); say(`Copied the list of ${plural(answer.locks.length, 'lock')} to rekey.`, 'ok'); }
     else { setManual(text); say('The window did not let the page copy: select the text below and press Ctrl+C.', 'error'); }
   };

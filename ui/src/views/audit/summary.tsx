@@ -1,7 +1,7 @@
 // The audit's summary: four findings, each "none" in plain words or what is wrong and where.
 import type { ComponentChildren } from 'preact';
 import type { AuditResult, Project } from '../../api/api';
-import { FILED_DOWN, faultyKeys, listed, plural } from './words';
+import { FILED_DOWN, faultyKeys, listed, plural } from '../../state/audit_words';
 
 const SHOWN = 20; // findings listed by name; the rest are counted
 

@@ -5,7 +5,7 @@
 // looked up among the open system's keys. Decoded keys collect in a list that can be appended to
 // the decoder log and added to the open project's order as existing keys (one named edit).
 import { useMemo } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { BladePicture, useBlade } from '../../components/blade_picture';
 import { appStore } from '../../state/app';
@@ -13,15 +13,18 @@ import { projectStore, edit } from '../../state/project';
 import { designStore } from '../../state/design';
 import { say } from '../../state/messages';
 import { Store } from '../../state/store';
-import { keywayNumbers, whole } from '../../state/system';
+import { CUSTOM_KEYWAY, DEFAULT_KEYWAY, keywayNumbers, whole } from '../../state/system';
 import { api, isCancelled, isError, type DesignResult, type KeywayTable, type Project } from '../../api/api';
-import { bittingOf, chartProblem, decodeCut, isDecoded, quarterStep, rootText, type Chart, type CutResult, type Unit } from './decode';
-import { fixed, parseDec, plain } from './decimal';
+import { bittingOf, chartProblem, decodeCut, isDecoded, quarterStep, rootText, type Chart, type CutResult, type Unit } from '../../state/decode';
+import { fixed, parseDec, plain } from '../../state/decimal';
 import { logText, type DecodedKey } from './log';
 import './decoder.css';
 
 /** The custom keyway's numbers, as the back end makes it for an id outside the table. */
-const CUSTOM: Chart = { pins: 5, dmin: 0, dmax: 9, root0: 0.335, inc: 0.015, first: 0.231, space: 0.156 };
+const CUSTOM: Chart = {
+  pins: CUSTOM_KEYWAY.pins, dmin: CUSTOM_KEYWAY.dmin, dmax: CUSTOM_KEYWAY.dmax, root0: CUSTOM_KEYWAY.root0,
+  inc: CUSTOM_KEYWAY.inc, first: CUSTOM_KEYWAY.first, space: CUSTOM_KEYWAY.space,
+};
 const CUSTOM_FIELDS: Array<[keyof Chart, string, string]> = [
   ['pins', 'Cuts', ''], ['dmin', 'Shallowest depth', ''], ['dmax', 'Deepest depth', ''],
   ['root0', 'Blade left at the shallowest depth', 'in'], ['inc', 'Depth step', 'in'],
@@ -68,7 +71,7 @@ function pick(state: DecoderState, table: KeywayTable | null, project: Project |
   let id: string;
   if (state.choice === 'project') {
     if (!project) return { chart: null, id: '', name: '', problem: 'No project is open: pick a keyway from the table.', drawable: false, verified: true };
-    id = typeof project.system?.keyway === 'string' ? project.system.keyway : 'SC1';
+    id = typeof project.system?.keyway === 'string' ? project.system.keyway : DEFAULT_KEYWAY;
   } else {
     id = state.choice.slice('table:'.length);
   }
@@ -82,7 +85,7 @@ function pick(state: DecoderState, table: KeywayTable | null, project: Project |
   const { pins, dmin, dmax } = keywayNumbers(s, table);
   const chart: Chart = { ...CUSTOM, pins, dmin, dmax };
   const problem = chartProblem(chart) ?? '';
-  return { chart: problem ? null : chart, id, name: typeof s.keyway_name === 'string' && s.keyway_name ? s.keyway_name : 'Custom',
+  return { chart: problem ? null : chart, id, name: typeof s.keyway_name === 'string' && s.keyway_name ? s.keyway_name : CUSTOM_KEYWAY.name,
     problem, drawable: sameAsCustom(chart), verified: true };
 }
 
@@ -143,7 +146,7 @@ function DecoderView() {
     [chart && JSON.stringify(chart), readings.join('\u0000'), unit]);
   const cuts = results.every(isDecoded) && results.length > 0 ? results.map((r) => r.depth) : null;
   const bitting = cuts ? bittingOf(cuts) : '';
-  const projectKeyway = project ? (typeof project.system?.keyway === 'string' ? project.system.keyway : 'SC1') : null;
+  const projectKeyway = project ? (typeof project.system?.keyway === 'string' ? project.system.keyway : DEFAULT_KEYWAY) : null;
   const comparable = !!project && picked.id !== '' && picked.id === projectKeyway;
   const found = useMemo(() => (cuts && comparable ? keyWith(design, bitting) : null), [bitting, comparable, design]);
 

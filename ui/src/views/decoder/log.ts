@@ -1,7 +1,7 @@
 // The decoder's list of measured keys and its lines for the decoder log. The back end appends the
 // text line for line as it gets it (adding a time stamp), so every field is quoted here when it
 // needs it, and line breaks inside a field become blanks: they would split the row.
-import type { Unit } from './decode';
+import type { Unit } from '../../state/decode';
 
 export interface DecodedKey {
   uid: number;

@@ -5,17 +5,18 @@ import { designStore } from '../../state/design';
 import { projectStore } from '../../state/project';
 import { appStore } from '../../state/app';
 import {
-  CUSTOM, codingOn, fitToPins, keywayNumbers, levelsOf, setCoding, textOf, withSystem,
+  CUSTOM, CUSTOM_KEYWAY, DEFAULT_KEYWAY, codingOn, fitToPins, keywayNumbers, levelsOf, setCoding, textOf, withSystem,
 } from '../../state/system';
 import type { DesignResult, KeywayTable, Project } from '../../api/api';
-import { setLocked } from '../../frame/commands';
+import { setLocked } from '../../actions/project';
+import { showView } from '../../actions/navigation';
 import { maxWafersOf, tallStackWarning } from '../../state/wafers';
 import { ChamberTable } from './chambers';
 import { MaxWafersField } from './wafers_field';
 import { Hierarchy } from './hierarchy';
 import { planForMe } from './plan';
 import { change, valueOf } from './edit';
-import { InterchangeBadge } from '../audit/interchange_badge';
+import { InterchangeBadge } from '../../components/interchange_badge';
 import './design.css';
 
 function whole(text: string): number | null {
@@ -48,13 +49,13 @@ function ProjectCard({ project }: { project: Project }) {
 function KeywayCard({ project, keyways }: { project: Project; keyways: KeywayTable | null }) {
   const system = project.system;
   const ids = keyways ? Object.keys(keyways) : [];
-  const id = system.keyway ?? 'SC1';
+  const id = system.keyway ?? DEFAULT_KEYWAY;
   const n = keywayNumbers(system, keyways);
   const entry = keyways ? keyways[id] : undefined;
   const pickKeyway = (next: string) => change('Change the keyway', (p) => {
     let s = { ...p.system, keyway: next };
     if (next === CUSTOM || (keyways && !keyways[next])) {
-      s = { ...s, keyway_name: s.keyway_name || 'Custom', pins: n.pins, dmin: n.dmin, dmax: n.dmax, macs: n.macs };
+      s = { ...s, keyway_name: s.keyway_name || CUSTOM_KEYWAY.name, pins: n.pins, dmin: n.dmin, dmax: n.dmax, macs: n.macs };
     }
     return withSystem(p, fitToPins(s, keywayNumbers(s, keyways)));
   });
@@ -224,7 +225,7 @@ export function DesignView() {
             </div>
             {error && <p class="bad-text" role="alert" id="design-error">This system cannot be worked out. {error}</p>}
             {design && <Summary design={design} />}
-            <InterchangeBadge />
+            <InterchangeBadge onSeeAudit={() => showView('audit')} />
           </section>
           {design && (
             <section class="card">

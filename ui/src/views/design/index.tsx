@@ -1,5 +1,5 @@
 // Design: the open project's system: keyway, top master, levels, chambers, coding, and what they make.
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { DesignView } from './design_view';
 
 export const designView: ViewDef = {

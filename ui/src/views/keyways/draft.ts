@@ -3,6 +3,7 @@
 // throws the edits away). The store outlives the view, so switching views keeps unsaved edits.
 import { Store } from '../../state/store';
 import type { KeywayTable } from '../../api/api';
+import { CUSTOM_KEYWAY } from '../../state/system';
 
 export const INT_MEMBERS = ['pins', 'dmin', 'dmax', 'macs'] as const;
 export const FLOAT_MEMBERS = ['root0', 'inc', 'first', 'space'] as const;
@@ -75,8 +76,9 @@ export function addEntry(): number {
   const entry: DraftEntry = {
     uid, id: freeId('NEW'), fresh: true,
     record: {
-      name: 'New keyway', label: '', blank: '', pins: 5, dmin: 0, dmax: 9, macs: 7, root0: 0.335, inc: 0.015,
-      first: 0.231, space: 0.156, verified: false, note: '', sfic: false,
+      name: 'New keyway', label: '', blank: '', pins: CUSTOM_KEYWAY.pins, dmin: CUSTOM_KEYWAY.dmin, dmax: CUSTOM_KEYWAY.dmax,
+      macs: CUSTOM_KEYWAY.macs, root0: CUSTOM_KEYWAY.root0, inc: CUSTOM_KEYWAY.inc, first: CUSTOM_KEYWAY.first,
+      space: CUSTOM_KEYWAY.space, verified: false, note: '', sfic: false,
     },
   };
   update([...draftStore.get().entries, entry], uid);

@@ -2,7 +2,7 @@
 // know listed as kept, and the back end's refusal beside the member it names.
 import { setId, setMember, truthy, KNOWN_MEMBERS, type DraftEntry, type Refusal } from './draft';
 import { textOf as text } from '../../state/system';
-import { decOf, mul, parseDec, plain } from '../decoder/decimal';
+import { decOf, mul, parseDec, plain } from '../../state/decimal';
 
 interface NumberField { member: string; label: string; unit: string; inches?: boolean }
 const DEPTH_FIELDS: NumberField[] = [

@@ -3,7 +3,7 @@
 // instead of showing a drawing of numbers that are not theirs yet.
 import type { KeywayTable } from '../../api/api';
 import { BladePicture, useBlade } from '../../components/blade_picture';
-import { rootText, type Chart } from '../decoder/decode';
+import { rootText, type Chart } from '../../state/decode';
 import type { DraftEntry } from './draft';
 
 /** Cuts that run from dmin to dmax across the blade, so the drawing shows the whole depth range. */

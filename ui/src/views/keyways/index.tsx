@@ -3,7 +3,7 @@
 // refused save shows the back end's message beside the entry (and member) it names and changes
 // nothing else. Unsaved table edits stay in the working copy while the user visits other views.
 import { useEffect, useState } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { askConfirm } from '../../components/dialogs';
 import { appStore } from '../../state/app';
@@ -11,7 +11,7 @@ import { projectStore } from '../../state/project';
 import { listStore } from '../../state/projects_list';
 import { say } from '../../state/messages';
 import { Store } from '../../state/store';
-import { textOf as text } from '../../state/system';
+import { CUSTOM_KEYWAY, DEFAULT_KEYWAY, textOf as text } from '../../state/system';
 import { api, isCancelled, isError, type KeywayTable } from '../../api/api';
 import {
   addEntry, draftStore, duplicate, localRefusal, placeRefusal, remove, select, startFrom, tableOf, truthy,
@@ -35,7 +35,7 @@ function unverified(e: DraftEntry): boolean { return !truthy(e.record.verified, 
 /** Projects that name this keyway: the open one first, then others in the project list. */
 function usersOf(id: string): { open: boolean; others: string[] } {
   const p = projectStore.get().project;
-  const open = !!p && (p.system?.keyway ?? 'SC1') === id;
+  const open = !!p && (p.system?.keyway ?? DEFAULT_KEYWAY) === id;
   const others = (listStore.get().projects ?? [])
     .filter((e) => e.keyway === id && (!p || e.file !== p.file))
     .map((e) => text(e.name) || e.file);
@@ -48,8 +48,9 @@ async function deleteEntry(e: DraftEntry): Promise<void> {
     const who = [open ? 'the open project' : '', others.length ? `${others.length} other project${others.length === 1 ? '' : 's'} (${others.slice(0, 3).join(', ')}${others.length > 3 ? ', …' : ''})` : '']
       .filter(Boolean).join(' and ');
     const yes = await askConfirm('Delete a keyway in use', `Keyway ${e.id} is used by ${who}. Once the table is saved ` +
-      'without it, those projects get the custom keyway (0.335 in at depth 0, 0.015 in per depth, cuts from 0.231 in every ' +
-      '0.156 in) instead of these numbers, and their print-outs change. Delete it?', 'Delete', true);
+      'without it, those projects get the custom keyway ' +
+      `(${CUSTOM_KEYWAY.root0} in at depth 0, ${CUSTOM_KEYWAY.inc} in per depth, cuts from ${CUSTOM_KEYWAY.first} in every ` +
+      `${CUSTOM_KEYWAY.space} in) instead of these numbers, and their print-outs change. Delete it?`, 'Delete', true);
     if (!yes) return;
   }
   remove(e.uid);
@@ -188,7 +189,7 @@ function KeywaysView() {
           {current
             ? <div class="kw-side">
                 <EntryEditor entry={current} refusal={refusal && refusal.uid === current.uid ? refusal : null}
-                  inUse={current.id === (projectKeyway ?? 'SC1') && !!projectStore.get().project} />
+                  inUse={current.id === (projectKeyway ?? DEFAULT_KEYWAY) && !!projectStore.get().project} />
                 <EntryPreview entry={current} base={draft.base} />
               </div>
             : <p class="muted">No keyways: add one, or reset to the built-in table.</p>}

@@ -3,7 +3,7 @@
 // the key filter of the Schedule (columns narrow to the locks the shown keys open), scrolls both
 // ways without building the whole matrix (only the cells in sight are drawn), and prints.
 import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { projectStore } from '../../state/project';
 import { designStore } from '../../state/design';
@@ -11,7 +11,7 @@ import { keyFilter } from '../../state/key_filter';
 import { lockCylinder } from '../../state/key_rows';
 import { say } from '../../state/messages';
 import type { DesignResult } from '../../api/api';
-import { FilterBox } from '../schedule/filter_box';
+import { FilterBox } from '../../components/filter_box';
 import { chartModel, columnCount, columnLock, opens, type ChartModel } from './chart_model';
 import { printChart, PRINT_MAX_COLUMNS, PRINT_MAX_ROWS } from './print_chart';
 import './lockchart.css';

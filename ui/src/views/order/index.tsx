@@ -2,7 +2,7 @@
 // the system, the existing keys of other systems, and a preview of the order lines made by the
 // back end's own order-line builder, with the three order exports.
 import { useMemo } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { projectStore } from '../../state/project';
 import { designStore } from '../../state/design';

@@ -1,8 +1,10 @@
 // The order as the back end's order-line builder makes it for the open project: asked again a
 // short pause after each change; only the answer to the newest request is kept.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 import { isCancelled, isError, type OrderPreview, type Project } from '../../api/api';
 import { orderPreviewOf } from '../../state/order_preview';
+import { NewestWins } from '../../state/newest';
+import { mark } from '../../state/marks';
 
 export interface PreviewState {
   preview: OrderPreview | null;
@@ -15,17 +17,18 @@ const PAUSE_MS = 250;
 
 export function usePreview(project: Project | null): PreviewState {
   const [state, setState] = useState<PreviewState>({ preview: null, of: null, error: null });
-  const ticket = useRef(0);
+  const previews = useMemo(() => new NewestWins(orderPreviewOf), []);
   useEffect(() => {
-    const mine = ++ticket.current;
+    previews.drop(); // the answer for the document before this one is no longer wanted
     if (!project) { setState({ preview: null, of: null, error: null }); return; }
     const timer = window.setTimeout(async () => {
-      const result = await orderPreviewOf(project);
-      if (mine !== ticket.current) return;
+      const asked = await previews.ask(project);
+      if (!asked) return;
+      const result = asked.answer;
       if (isError(result)) setState((s) => ({ preview: s.preview, of: project, error: result.error }));
       else if (!isCancelled(result)) {
         setState({ preview: result, of: project, error: null });
-        document.documentElement.dataset.orderPreview = String(mine);
+        mark('orderPreview', previews.count);
       }
     }, PAUSE_MS);
     return () => window.clearTimeout(timer);

@@ -4,7 +4,7 @@
 // blocks to the locks of the matching keys and doors.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { Virtualizer, elementScroll, observeElementOffset, observeElementRect } from '@tanstack/virtual-core';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { projectStore } from '../../state/project';
 import { designStore } from '../../state/design';
@@ -14,7 +14,7 @@ import { labelOf } from '../../state/labels';
 import { textOf } from '../../state/system';
 import { maxWafersOf, tallStackWarning } from '../../state/wafers';
 import type { DesignResult, PinKit, Project } from '../../api/api';
-import { FilterBox } from '../schedule/filter_box';
+import { FilterBox } from '../../components/filter_box';
 import { CylinderBlock, blockHeight } from './cylinder_block';
 import './pinning.css';
 

@@ -1,17 +1,17 @@
 // Projects: the projects of the data folder with a filter, the files that could not be read, and
 // the commands that open, start, import, copy, back up, restore and delete projects.
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { listStore, refreshList } from '../../state/projects_list';
 import { projectStore } from '../../state/project';
 import { appStore } from '../../state/app';
 import { filterWords } from '../../state/key_filter';
-import { textOf } from '../../state/system';
+import { DEFAULT_KEYWAY, textOf } from '../../state/system';
 import type { ProjectEntry, SkippedEntry } from '../../api/api';
 import {
   backup, createProject, deleteProject, importProject, openFile, restore, saveCopy,
-} from '../../frame/commands';
+} from '../../actions/project';
 import './projects.css';
 
 function entryName(e: ProjectEntry): string { return textOf(e.name).trim() || e.file.replace(/\.json$/, ''); }
@@ -40,7 +40,7 @@ function ProjectsView() {
 
   const keywayLabel = (id: unknown) => {
     const k = typeof id === 'string' && keyways ? keyways[id] : undefined;
-    return k ? k.name : textOf(id) || 'SC1';
+    return k ? k.name : textOf(id) || DEFAULT_KEYWAY;
   };
   const openFileName = project ? textOf(project.file) : '';
 

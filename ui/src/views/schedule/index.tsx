@@ -3,7 +3,7 @@
 // step; keys that break MACS stand out; the filter is shared with Pinning and the Lock chart.
 // Below the table, the selected key's blade to scale and the locks it opens.
 import { useMemo, useRef, useState } from 'preact/hooks';
-import type { ViewDef } from '../view';
+import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { VirtualTable, type Column } from '../../components/virtual_table';
 import { projectStore, edit } from '../../state/project';
@@ -15,8 +15,8 @@ import { filteredKeys, levelName, underText, macsBreaks, opensText, showsOpens }
 import { NODE_ORDER, sortedKeys, type KeySort, type SortKey } from '../../state/key_sort';
 import { setColumnWidth, tableLayout, toggleSort } from '../../state/table_layout';
 import type { DesignResult, KeyNode, Project } from '../../api/api';
-import { textOf } from '../../state/system';
-import { FilterBox } from './filter_box';
+import { DEFAULT_KEYWAY, textOf } from '../../state/system';
+import { FilterBox } from '../../components/filter_box';
 import { KeyDetails } from './key_details';
 import './schedule.css';
 
@@ -228,7 +228,7 @@ function ScheduleView() {
       </div>
       <p class="muted hint">Arrow keys move; Enter or F2 edits the marked cell (← → choose it); Escape cancels; Tab moves to the next field.</p>
       <KeyDetails design={d} index={sel} label={labelOf(project, d.nodes[sel]?.id ?? '')}
-        keyway={project ? textOf(project.system.keyway) || 'SC1' : 'SC1'} />
+        keyway={project ? textOf(project.system.keyway) || DEFAULT_KEYWAY : DEFAULT_KEYWAY} />
     </div>
   );
 }

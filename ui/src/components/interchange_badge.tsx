@@ -4,19 +4,19 @@
 // a key above it (how many, and the worst), with a way to the Audit view when either is so.
 import type { ComponentChildren } from 'preact';
 import { useEffect } from 'preact/hooks';
-import { useStore } from '../../components/use_store';
-import { designStore } from '../../state/design';
-import { projectStore, current } from '../../state/project';
-import { showView } from '../../frame/commands';
-import { auditStore, basisOf, requestAudit, sameBasis } from './audit_state';
-import { FILED_DOWN, faultyKeys, listed, plural, worstCutDown } from './words';
-import './audit.css';
+import { useStore } from './use_store';
+import { designStore } from '../state/design';
+import { projectStore, current } from '../state/project';
+import { auditStore, basisOf, requestAudit, sameBasis } from '../state/audit';
+import { FILED_DOWN, faultyKeys, listed, plural, worstCutDown } from '../state/audit_words';
+import './interchange_badge.css';
 
 /** Systems this large are audited only in the Audit view, on request. */
 export const BADGE_MAX_KEYS = 5000;
 const PAUSE_MS = 400;
 
-export function InterchangeBadge() {
+/** `onSeeAudit` opens the Audit view (offered when the line finds a fault). */
+export function InterchangeBadge({ onSeeAudit }: { onSeeAudit: () => void }) {
   const { design, shown, building, error: designError } = useStore(designStore);
   const { project } = useStore(projectStore);
   const st = useStore(auditStore);
@@ -53,7 +53,7 @@ export function InterchangeBadge() {
           {plural(cutDown.length, 'key')} {FILED_DOWN}; the worst: {worst.key} can become {listed(worst.to, worst.to.length, 1)}</>}
       </Line>
       {!sound && (
-        <button type="button" class="plain link" id="interchange-audit" onClick={() => showView('audit')}>See the audit</button>
+        <button type="button" class="plain link" id="interchange-audit" onClick={onSeeAudit}>See the audit</button>
       )}
     </div>
   );

@@ -3,9 +3,11 @@
 // asked about (the system, the existing keys, the keyway table, the file), so the view can say
 // when the design has changed since. Only the newest request's answer is kept; an older one that
 // comes back late is dropped.
-import { Store } from '../../state/store';
-import { appStore } from '../../state/app';
-import { api, isCancelled, isError, type AuditResult, type OpensResult, type Project } from '../../api/api';
+import { Store } from './store';
+import { appStore } from './app';
+import { NewestWins } from './newest';
+import { countMark } from './marks';
+import { api, isCancelled, isError, type AuditResult, type OpensResult, type Project } from '../api/api';
 
 /** What an audit depends on. Documents are never changed in place, so identity tells a change. */
 export interface Basis { system: unknown; existing: unknown; keyways: unknown; file: unknown }
@@ -35,16 +37,11 @@ export interface AuditState {
 
 export const auditStore = new Store<AuditState>({ result: null, error: null, of: null, at: '', asking: null });
 
-let seq = 0;
+const audits = new NewestWins((project: Project) => api.audit(project));
 
 function clock(): string {
   const d = new Date();
   return `${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')}`;
-}
-
-function answered(): void {
-  const root = document.documentElement;
-  root.dataset.audits = String(Number(root.dataset.audits || 0) + 1);
 }
 
 /** Audits `project` unless the answer for it is shown or on its way (`again` asks anyway). */
@@ -52,15 +49,15 @@ export async function requestAudit(project: Project, again = false): Promise<voi
   const basis = basisOf(project);
   const st = auditStore.get();
   if (!again && (sameBasis(st.asking, basis) || (!st.asking && sameBasis(st.of, basis)))) return;
-  const mine = ++seq;
   const at = clock();
   auditStore.set({ asking: basis });
-  const answer = await api.audit(project);
-  if (mine !== seq) return;
+  const asked = await audits.ask(project);
+  if (!asked) return;
+  const answer = asked.answer;
   if (isError(answer)) auditStore.set({ result: null, error: answer.error, of: basis, at, asking: null });
   else if (isCancelled(answer)) auditStore.set({ asking: null });
   else auditStore.set({ result: answer, error: null, of: basis, at, asking: null });
-  answered();
+  countMark('audits');
 }
 
 /** The lost-key query: what was asked, and the newest answer. */
@@ -76,14 +73,14 @@ export interface LostState {
 }
 
 export const lostStore = new Store<LostState>({ asked: '', picked: '', answer: null, error: null, of: null, running: false });
-let lostSeq = 0;
+const lostQueries = new NewestWins(({ project, bitting }: { project: Project; bitting: string }) => api.opens(project, bitting));
 
 export async function findLocks(project: Project, bitting: string, picked = ''): Promise<void> {
-  const mine = ++lostSeq;
   const basis = basisOf(project);
   lostStore.set({ running: true });
-  const answer = await api.opens(project, bitting);
-  if (mine !== lostSeq) return;
+  const asked = await lostQueries.ask({ project, bitting });
+  if (!asked) return;
+  const answer = asked.answer;
   if (isError(answer)) lostStore.set({ asked: bitting, picked, answer: null, error: answer.error, of: basis, running: false });
   else if (isCancelled(answer)) lostStore.set({ running: false });
   else lostStore.set({ asked: bitting, picked, answer, error: null, of: basis, running: false });

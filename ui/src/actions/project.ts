@@ -1,5 +1,5 @@
-// What the menu bar's commands, the toolbars and the keyboard do. Each command is one async
-// function; every outcome ends in the message area.
+// The project's life: new, open, import, save, copy, back up, restore, delete, lock, and undo and
+// redo. Each action is one async function; every outcome ends in the message area.
 import { api, isCancelled, isError, type Project } from '../api/api';
 import { appStore, stepOf } from '../state/app';
 import { projectStore, openDocument, markSaved, markUnsaved, current, undo, redo, savedDocument } from '../state/project';
@@ -7,24 +7,11 @@ import { say, sayError } from '../state/messages';
 import { refreshList } from '../state/projects_list';
 import { newProject, textOf } from '../state/system';
 import { askConfirm, askSave } from '../components/dialogs';
-import { findView } from '../views/registry';
-import { showAppColours } from '../settings/app_colours';
-import { showBusiness } from '../settings/business';
-import { showPrintColours } from '../settings/print_colours';
-import { showGuide } from '../help/guide';
-import { showAbout } from '../help/about';
-import { openExport } from '../components/export_dialog';
+import { showView } from './navigation';
 
 export function projectName(p: Project | null): string {
   const name = p ? textOf(p.name).trim() : '';
   return name || 'Untitled project';
-}
-
-export function showView(id: string): void {
-  const view = findView(id) ? id : 'projects';
-  if (appStore.get().view === view) return;
-  appStore.set({ view });
-  void api.setLastView(view);
 }
 
 /** Asks Save / Discard / Cancel when the open project has unsaved changes. True: go on. */
@@ -193,22 +180,3 @@ export function doRedo(): void {
   say(name ? `Redone: ${name}.` : 'Nothing to redo.');
 }
 
-/** Every menu command the window sends. */
-export async function runMenu(cmd: string): Promise<void> {
-  if (cmd.startsWith('x:')) return openExport(cmd.slice(2));
-  switch (cmd) {
-    case 'new': return createProject();
-    case 'open': return importProject();
-    case 'save': await save(); return;
-    case 'savecopy': return saveCopy();
-    case 'backup': return backup();
-    case 'restore': return restore();
-    case 'folder': return openDataFolder();
-    case 'guide': return showGuide();
-    case 'about': return showAbout();
-    case 'set:app': return showAppColours();
-    case 'set:business': return showBusiness();
-    case 'set:print': return showPrintColours();
-    default: say(`The menu command "${cmd}" is not known to this page.`, 'error');
-  }
-}

@@ -1,8 +1,8 @@
 // The key filter's text box, shared by the Schedule, Pinning and Lock chart views. Typing narrows
 // after a short pause so a large system is not filtered again for every key stroke.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { useStore } from '../../components/use_store';
-import { keyFilter, setKeyFilter } from '../../state/key_filter';
+import { useStore } from './use_store';
+import { keyFilter, setKeyFilter } from '../state/key_filter';
 
 const PAUSE_MS = 120;
 

@@ -1,9 +1,9 @@
 // The audit in words a locksmith reads at a glance, and the lost-key list as plain text. Pure
 // functions of the back end's answers: no DOM here.
-import type { AuditLock, AuditResult, DesignResult, KeyNode, OpensResult, Project } from '../../api/api';
-import { lockKey } from '../../state/key_rows';
-import { labelOf } from '../../state/labels';
-import { textOf } from '../../state/system';
+import type { AuditLock, AuditResult, DesignResult, KeyNode, OpensResult, Project } from '../api/api';
+import { lockKey } from './key_rows';
+import { labelOf } from './labels';
+import { textOf } from './system';
 
 export function plural(n: number, one: string, many = `${one}s`): string {
   return `${n.toLocaleString('en-US')} ${n === 1 ? one : many}`;

@@ -13,7 +13,7 @@ export interface Chart {
 
 /** One cut read back. `deviation` is the reading minus the chart's root of `depth`, in the
  *  reading's unit: above zero, more blade is left than the chart depth leaves. `steps` is the
- *  same in depth steps (a quarter step or more away from every depth is flagged). */
+ *  same in depth steps (more than a quarter step away from every depth is flagged). */
 export interface DecodedCut {
   depth: number; deviation: Dec; steps: number; flagged: boolean; why: string;
 }
