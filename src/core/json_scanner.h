@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -276,11 +277,31 @@ private:
         return true;
     }
 
+    // Moves past whole 8-byte words of plain characters (none a quote, backslash, control
+    // character or byte of 0x80 or more), testing each word at once rather than byte by byte.
+    void skip_plain_words() {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        while (end_ - p_ >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p_, 8);
+            // A byte's high bit is set in `special` when the byte is below 0x20 (or possibly, after
+            // such a byte, a plain one: the byte loop then sorts them out), a quote, a backslash,
+            // or 0x80 or more.
+            const std::uint64_t quote = word ^ (ones * '"');
+            const std::uint64_t backslash = word ^ (ones * '\\');
+            const std::uint64_t special = ((word - ones * 0x20) | (quote - ones) | (backslash - ones) | word) & highs;
+            if (special) return;
+            p_ += 8;
+        }
+    }
+
     // After the opening quote: the string's text into text_, the reader after its closing quote.
     bool read_string() {
         text_.clear();
         for (;;) {
             const char* run = p_;
+            skip_plain_words();
             while (p_ != end_) {
                 const auto c = static_cast<unsigned char>(*p_);
                 if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
