@@ -5,7 +5,8 @@
 //   'p' a project file: list_projects, load_project, export of it as the machine list
 //   'z' a backup archive: restore, then list_projects and the keyways operation
 // Invariants: nothing crashes; every operation answers a JSON object; no value read from a file
-// is nested deeper than the reader allows; restore writes nothing outside the data folder.
+// is nested deeper than the reader allows; the reader reads every text as the JSON library does;
+// restore writes nothing outside the data folder.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,16 @@ Json answer(app::Api& api, app::HeadlessPlatform& platform, const std::string& o
     return parsed;
 }
 
+// What the program's reader makes of a text is what the JSON library's own parser makes of it: the
+// fast reader in front of the library never reads a text the library refuses, nor reads one otherwise.
+void check_reader_agrees_with_library(const std::string& text) {
+    std::string reason;
+    const auto read = core::read_json(text, reason);
+    if (!read) return;  // refused: the library's own reading gave the reason
+    const Json library = Json::parse(text, nullptr, false);
+    if (library.is_discarded() || core::dump_compact(library) != core::dump_compact(*read)) std::abort();
+}
+
 void reset_data_folder() {
     std::error_code ec;
     const fs::path data = app::data_dir();
@@ -71,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app::HeadlessPlatform platform;
     app::Api api(platform);
     const fs::path dir = app::data_dir();
+    check_reader_agrees_with_library(content);
 
     switch (kind) {
         case 'k': {

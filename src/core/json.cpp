@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "core/json_members.h"
+#include "core/json_scanner.h"
 #include "core/json_writer.h"
 #include "core/numbers.h"
 
@@ -249,8 +250,17 @@ enum class Refusal { None, NotJson, TooDeep, TooManyValues, StoppedBySink };
 // `reason` says why in words.
 Refusal read_bounded(std::string_view text, Json& out, std::string& reason, std::string_view streamed = {},
                      MemberSink* sink = nullptr) {
-    BoundedBuilder builder(out, kMaxJsonValues, streamed, sink);
-    if (Json::sax_parse(text, &builder)) return Refusal::None;
+    BoundedBuilder fast(out, kMaxJsonValues, streamed, sink);
+    const ScanResult scanned = JsonScanner(text, fast).scan();
+    if (scanned == ScanResult::Read) return Refusal::None;
+    // A text the fast reader leaves alone is read again, from the start, by the library's parser,
+    // whose decisions and messages stand; a sink starts its map afresh when it is read again.
+    BoundedBuilder again(out, kMaxJsonValues, streamed, sink);
+    if (scanned == ScanResult::Unsure) {
+        out = Json();
+        if (Json::sax_parse(text, &again)) return Refusal::None;
+    }
+    const BoundedBuilder& refused = scanned == ScanResult::Stopped ? fast : again;
     // A text nested too deep is refused as such whatever else is wrong with it. The scan for it is
     // made only here, once the text has been refused: a text that reads is no deeper than the
     // builder allows, and the scan then finds nothing (a whole pass over the text saved).
@@ -258,13 +268,13 @@ Refusal read_bounded(std::string_view text, Json& out, std::string& reason, std:
         reason = "nested more than " + std::to_string(kMaxNesting) + " levels deep";
         return Refusal::TooDeep;
     }
-    if (builder.stopped_by_sink()) return Refusal::StoppedBySink;
-    if (builder.too_many_values()) {
+    if (refused.stopped_by_sink()) return Refusal::StoppedBySink;
+    if (refused.too_many_values()) {
         reason = "made of more than " + std::to_string(kMaxJsonValues) + " values, the most Tolvik reads from one text";
         return Refusal::TooManyValues;
     }
     // A syntax error, or a number too large for a double (1e400).
-    reason = reader_words(builder.error());
+    reason = reader_words(refused.error());
     return Refusal::NotJson;
 }
 

@@ -3,10 +3,9 @@ variants, the refusal of a system too large to audit, and malformed arguments.""
 import copy
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from test_bridge import DataFolderTest, sample_document  # noqa: E402
+from fixtures import DataFolderTest, main, sample_document  # noqa: E402
 
 
 class AuditTest(DataFolderTest):
@@ -124,8 +123,4 @@ class AuditTest(DataFolderTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        os.environ["TOLVIK_BRIDGE"] = sys.argv.pop(1)
-        import bridge as _b
-        _b.BRIDGE = os.environ["TOLVIK_BRIDGE"]
-    unittest.main(verbosity=1)
+    main()

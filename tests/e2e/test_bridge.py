@@ -1,79 +1,16 @@
 """End-to-end tests: every operation through tolvik-bridge, each test in a fresh data folder."""
 import json
 import os
-import pathlib
 import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import unittest
 import zipfile
-from collections import OrderedDict
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bridge import BRIDGE, NOW, Bridge, run_once  # noqa: E402
-
-KEYWAY_IDS = ["SC1", "SC4", "KW1", "KW11", "WR5", "Y1", "Y2", "SAR", "CR", "AR1", "FAL", "BEST", "A1114A",
-              "BE2", "M1", "AM3", "NA14"]
-
-
-def sample_document():
-    def chamber(role, opts):
-        return OrderedDict([("role", role), ("opts", opts)])
-    return OrderedDict([
-        ("name", "Cedar Court Apartments"),
-        ("system", OrderedDict([
-            ("keyway", "SC1"), ("levels", 3), ("tmk", [2, 4, 1, 3, 0]),
-            ("chambers", [chamber(2, [4, 6]), chamber(2, [0, 2, 6, 8]), chamber(1, []), chamber(1, []),
-                          chamber(3, [2, 4, 6, 8])]),
-            ("coding", OrderedDict([("enabled", True), ("building", "1"), ("sep", ""), ("tmk_code", "")])),
-        ])),
-        ("labels", OrderedDict(("CK %d" % (i + 1), {"door": "Apt 1 - bedroom " + c}) for i, c in enumerate("ABCD"))),
-        ("existing", []),
-        ("order", OrderedDict((k, "") for k in ["number", "date", "supplier", "contact", "needed_by", "ship_to",
-                                                "notes"])),
-        ("notes", "Sample project - made-up building, made-up keys. Delete it whenever you like, or rename it and "
-                  "use it as a starting point. Eight apartments (masters 110 to 180), four rooms in each (111 to "
-                  "184). Stamp = building 1, apartment 1-8, room 1-4, with 0 for the apartment master. Chambers 3 "
-                  "and 4 are constant, so those two chambers carry no master pin."),
-    ])
-
-
-def file_layout(value):
-    return json.dumps(value, indent=2, ensure_ascii=True)
-
-
-def read_json(path):
-    return json.loads(pathlib.Path(path).read_text(encoding="utf-8"), object_pairs_hook=OrderedDict)
-
-
-class DataFolderTest(unittest.TestCase):
-    """Each test gets a fresh temporary data folder and one running bridge."""
-
-    def setUp(self):
-        self.tmp = pathlib.Path(tempfile.mkdtemp(prefix="tolvik-e2e-"))
-        self.data = self.tmp / "data"
-        self.projects = self.data / "projects"
-        self.bridge = Bridge(self.data)
-        self.bridge.call("keyways")  # start-up has finished once the first answer arrives
-
-    def tearDown(self):
-        code, err = self.bridge.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-        self.assertEqual(code, 0, err)
-
-    def restart(self, env=None):
-        self.bridge.close()
-        self.bridge = Bridge(self.data, env=env)
-        self.bridge.call("keyways")
-        return self.bridge
-
-    def error_of(self, op, *args, answers=None):
-        result = self.bridge.call(op, *args, answers=answers)
-        self.assertEqual(list(result), ["error"], result)
-        return result["error"]
-
+from bridge import NOW, Bridge, run_once  # noqa: E402
+from fixtures import KEYWAY_IDS, DataFolderTest, file_layout, main, read_json, runner, sample_document, temp_folder  # noqa: E402,F401
 
 class StartUp(DataFolderTest):
     def test_seeds_keyways_and_sample_byte_for_byte(self):
@@ -126,11 +63,11 @@ class DataFolderRules(unittest.TestCase):
     """The program folder decides where the data lives: a copy of the runner in a folder of its own."""
 
     def setUp(self):
-        self.tmp = pathlib.Path(tempfile.mkdtemp(prefix="tolvik-dirs-"))
+        self.tmp = temp_folder("tolvik-dirs-")
         self.prog = self.tmp / "prog"
         self.prog.mkdir()
-        self.exe = self.prog / os.path.basename(BRIDGE)
-        shutil.copy2(BRIDGE, self.exe)
+        self.exe = self.prog / os.path.basename(runner())
+        shutil.copy2(runner(), self.exe)
 
     def tearDown(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
@@ -173,7 +110,7 @@ class DataFolderRules(unittest.TestCase):
 
 class Protocol(DataFolderTest):
     def test_menu(self):
-        done = subprocess.run([BRIDGE, "--menu"], capture_output=True)
+        done = subprocess.run([runner(), "--menu"], capture_output=True)
         self.assertEqual(done.returncode, 0)
         bar = json.loads(done.stdout)
         self.assertEqual([m["title"] for m in bar], ["File", "Print and export", "Settings", "Help"])
@@ -374,7 +311,7 @@ class Settings(DataFolderTest):
             "last_view": "projects", "last_project": ""})
         self.assertEqual((result["app"], result["version"]), ("Tolvik", "1.0.0"))
         self.assertEqual(result["data_dir"], str(self.data))
-        self.assertEqual(result["program_dir"], os.path.dirname(os.path.realpath(BRIDGE)))
+        self.assertEqual(result["program_dir"], os.path.dirname(os.path.realpath(runner())))
         self.assertEqual(len(result["themes"]["print"]), 7)
         self.assertFalse((self.data / "settings.json").exists())
 
@@ -716,9 +653,4 @@ class Exports(DataFolderTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        os.environ["TOLVIK_BRIDGE"] = sys.argv.pop(1)
-        import bridge as _b
-        _b.BRIDGE = os.environ["TOLVIK_BRIDGE"]
-        BRIDGE = _b.BRIDGE
-    unittest.main(verbosity=1)
+    main()

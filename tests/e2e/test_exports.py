@@ -2,17 +2,12 @@
 and read back by real readers (openpyxl for workbooks, the csv module for the machine list)."""
 import csv
 import io
-import json
 import os
 import pathlib
-import shutil
 import sys
-import tempfile
-import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bridge import Bridge  # noqa: E402
-from test_bridge import sample_document  # noqa: E402
+from fixtures import DataFolderTest, main, sample_document  # noqa: E402
 
 try:
     import openpyxl
@@ -41,19 +36,11 @@ SHEETS = {
 EVIL = "<b>x</b> & \"q\" 'a', line\r\nbreak"
 
 
-class ExportTest(unittest.TestCase):
+class ExportTest(DataFolderTest):
     def setUp(self):
-        self.tmp = pathlib.Path(tempfile.mkdtemp(prefix="tolvik-export-"))
-        self.data = self.tmp / "data"
+        super().setUp()
         self.out = self.tmp / "out"
         self.out.mkdir()
-        self.bridge = Bridge(self.data)
-        self.bridge.call("keyways")
-
-    def tearDown(self):
-        code, err = self.bridge.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-        self.assertEqual(code, 0, err)
 
     def export(self, project, kind, opts=None, answer="x"):
         args = [project, kind] + ([opts] if opts is not None else [])
@@ -266,8 +253,4 @@ class AwkwardProjects(ExportTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        os.environ["TOLVIK_BRIDGE"] = sys.argv.pop(1)
-        import bridge as _b
-        _b.BRIDGE = os.environ["TOLVIK_BRIDGE"]
-    unittest.main(verbosity=1)
+    main()

@@ -2,17 +2,13 @@
 hostile input answers with a result or the error object, and the program starts again afterwards."""
 import json
 import os
-import pathlib
 import sys
-import tempfile
-import unittest
 import warnings
 import zipfile
 
 sys.path.insert(0, os.path.dirname(__file__))
-import bridge as bridge_module  # noqa: E402
 from bridge import Bridge  # noqa: E402
-from test_bridge import KEYWAY_IDS, DataFolderTest, read_json, sample_document  # noqa: E402
+from fixtures import KEYWAY_IDS, DataFolderTest, main, read_json, runner, sample_document  # noqa: E402
 
 MEMBER_LIMIT = 64 << 20
 warnings.filterwarnings("ignore", "Duplicate name")  # duplicate members are one of the cases
@@ -169,7 +165,7 @@ class FromThePage(DataFolderTest):
         archive = self.tmp / "b.zip"
         self.bridge.call("backup", answers=[str(archive)])
         here = os.getcwd()
-        exe = os.path.abspath(bridge_module.BRIDGE)
+        exe = os.path.abspath(runner())
         os.chdir(work)
         try:
             bridge = Bridge(self.data, exe=exe)
@@ -222,7 +218,4 @@ class FromThePage(DataFolderTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        os.environ["TOLVIK_BRIDGE"] = sys.argv.pop(1)
-        bridge_module.BRIDGE = os.environ["TOLVIK_BRIDGE"]
-    unittest.main(verbosity=1)
+    main()

@@ -3,10 +3,9 @@ folder's layout.json, private, across a restart, and every malformed argument re
 import os
 import stat
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from test_bridge import DataFolderTest  # noqa: E402
+from fixtures import DataFolderTest, main  # noqa: E402
 
 SCHEDULE = {"widths": {"Notes": 320, "Door": 180}, "sort": {"column": "Holder", "descending": True}}
 
@@ -56,8 +55,4 @@ class LayoutTest(DataFolderTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        os.environ["TOLVIK_BRIDGE"] = sys.argv.pop(1)
-        import bridge as _b
-        _b.BRIDGE = os.environ["TOLVIK_BRIDGE"]
-    unittest.main(verbosity=1)
+    main()

@@ -1,17 +1,15 @@
 """Under a locale whose decimal mark is a comma (as the window runs for much of Europe), every
 answer and every file is the same, byte for byte, as under the C locale."""
 import os
-import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 from bridge import Bridge  # noqa: E402
-from test_bridge import sample_document  # noqa: E402
+from fixtures import main, sample_document, temp_folder  # noqa: E402
 
 COMMA = "nb_NO.UTF-8"
 KINDS = ["pin_xlsx", "pin_html", "sched_xlsx", "sched_html", "xlsx", "html", "order_xlsx", "order_html",
@@ -33,7 +31,7 @@ def book_parts(path):
 @unittest.skipUnless(have_locale(COMMA), COMMA + " is not installed (scripts/setup makes it)")
 class CommaLocaleTest(unittest.TestCase):
     def setUp(self):
-        self.tmp = pathlib.Path(tempfile.mkdtemp(prefix="tolvik-locale-"))
+        self.tmp = temp_folder("tolvik-locale-")
         self.bridges = {}
         for name, locale in (("c", "C"), ("comma", COMMA)):
             (self.tmp / name / "out").mkdir(parents=True)
@@ -96,8 +94,4 @@ class CommaLocaleTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        os.environ["TOLVIK_BRIDGE"] = os.path.abspath(sys.argv.pop(1))
-        import bridge
-        bridge.BRIDGE = os.environ["TOLVIK_BRIDGE"]
-    unittest.main()
+    main()

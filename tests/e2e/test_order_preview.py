@@ -4,10 +4,9 @@ import csv
 import io
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from test_bridge import DataFolderTest, sample_document  # noqa: E402
+from fixtures import DataFolderTest, main, sample_document  # noqa: E402
 
 LINE_MEMBERS = ["qty", "keyway", "blank", "bitting", "stamp", "what", "note", "macs", "id"]
 
@@ -104,8 +103,4 @@ class OrderPreviewTest(DataFolderTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        os.environ["TOLVIK_BRIDGE"] = sys.argv.pop(1)
-        import bridge as _b
-        _b.BRIDGE = os.environ["TOLVIK_BRIDGE"]
-    unittest.main(verbosity=1)
+    main()
