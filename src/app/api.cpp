@@ -26,9 +26,10 @@
 #include "keysys/generate.h"
 #include "keysys/keyways.h"
 #include "keysys/pinning.h"
+#include "keysys/system_spec.h"
 #include "keysys/plan.h"
 #include "profile/blade.h"
-#include "profile/pin_kit.h"
+#include "profile/design.h"
 
 namespace tolvik::app {
 
@@ -89,21 +90,8 @@ void prefer_large_pages(std::string& buffer) {
 // The design result, written as text straight from the engine's records (a system of 100,000
 // keys gives tens of megabytes; no JSON tree is built for it).
 std::string build_op(const Json& system) {
-    keysys::Generation gen = keysys::generate(system);
-    std::vector<keysys::Cylinder> cylinders = keysys::pinning(gen);
-    std::vector<keysys::Cylinder> doors = keysys::entry_doors(gen);
-
-    // The legal depths per chamber, from the TMK as it was sent (not the cleaned cuts).
-    std::vector<std::vector<int>> options;
-    if (const Json* tmk = core::member(system, "tmk"); tmk && tmk->is_array()) {
-        const size_t keep = std::min(tmk->size(), static_cast<size_t>(std::max(gen.spec.pins, 0)));
-        for (size_t i = 0; i < keep; ++i) {
-            int cut = core::to_int((*tmk)[i], "TMK cut " + std::to_string(i + 1));
-            options.push_back(keysys::legal_options(cut, gen.spec.dmin, gen.spec.dmax));
-        }
-    }
-    profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
-
+    const profile::Design d = profile::design(keysys::read_system(system));
+    const keysys::Generation& gen = d.gen;
     std::string out;
     out.reserve(4096 + gen.nodes.size() * 580);
     prefer_large_pages(out);
@@ -112,18 +100,19 @@ std::string build_op(const Json& system) {
     keysys::write_members(w, gen);
     w.key("pinning");
     w.begin_array();
-    for (const keysys::Cylinder& c : cylinders) keysys::write(w, c);
+    for (const keysys::Cylinder& c : d.cylinders) keysys::write(w, c);
     w.end_array();
     w.key("doors");
     w.begin_array();
-    for (const keysys::Cylinder& c : doors) keysys::write(w, c);
+    for (const keysys::Cylinder& c : d.doors) keysys::write(w, c);
     w.end_array();
+    // The legal depths per chamber, from the TMK's cuts.
     w.key("options");
     w.begin_array();
-    for (const std::vector<int>& list : options) w.int_list(list);
+    for (int cut : gen.system.tmk) w.int_list(keysys::legal_options(cut, gen.spec.dmin, gen.spec.dmax));
     w.end_array();
     w.key("kit");
-    profile::write(w, kit);
+    profile::write(w, d.kit);
     w.end_object();
     return out;
 }

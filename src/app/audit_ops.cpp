@@ -12,18 +12,6 @@ using core::Json;
 
 namespace {
 
-// The id the system's keyway goes by: "SC1" when it names none; nothing matches a keyway given
-// as anything but text.
-const Json* system_keyway(const Json& project, std::string& id) {
-    const Json* kw = core::member(*core::member(project, "system"), "keyway");
-    if (!kw) {
-        id = "SC1";
-        return nullptr;
-    }
-    if (kw->is_string()) id = kw->get<std::string>();
-    return kw;
-}
-
 const std::string& lock_label(const report::Built& built, size_t lock) {
     return lock < built.cylinders.size() ? built.cylinders[lock].label
                                          : built.doors[lock - built.cylinders.size()].label;
@@ -49,13 +37,12 @@ void write_existing(core::JsonWriter& w, const Json& project, const report::Buil
         w.end_array();
         return;
     }
-    std::string id;
-    const Json* kw = system_keyway(project, id);
-    const bool by_text = !kw || kw->is_string();
-    for (size_t i = 0; i < existing->size() && by_text; ++i) {
+    // Nothing matches a keyway given as anything but text.
+    const std::optional<std::string>& id = built.gen.system.keyway_id;
+    for (size_t i = 0; i < existing->size() && id; ++i) {
         const Json& entry = (*existing)[i];
         const Json* key_kw = core::member(entry, "keyway");
-        if (!key_kw || !key_kw->is_string() || key_kw->get_ref<const std::string&>() != id) continue;
+        if (!key_kw || !key_kw->is_string() || key_kw->get_ref<const std::string&>() != *id) continue;
         const std::string bitting = report::member_text(entry, "bitting");
         if (!keysys::reads_as_bitting(bitting, built.gen.spec.pins)) continue;
         const std::vector<int> cuts = keysys::read_bitting(bitting, built.gen.spec.pins);

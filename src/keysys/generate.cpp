@@ -1,13 +1,14 @@
 #include "keysys/generate.h"
 #include "keysys/key_count.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
 #include "core/error.h"
 #include "core/values.h"
 #include "keysys/limits.h"
-#include "keysys/system.h"
+#include "keysys/system_spec.h"
 
 namespace tolvik::keysys {
 
@@ -39,12 +40,6 @@ int digits(long long n) {
 }
 
 const std::string kEmpty;
-
-// One level's progressed chambers with their options, as integers.
-struct LevelPlan {
-    std::vector<int> chambers;
-    std::vector<std::vector<int>> options;
-};
 
 // The stamp codes of every node.
 void apply_codes(std::vector<KeyNode>& nodes, long long levels, const Coding& coding) {
@@ -141,182 +136,139 @@ std::string _macs_flag(const std::vector<int>& cuts, int macs) {
 
 namespace {
 
-std::vector<SetupRow> setup_rows(const Json& system, const Keyway& spec) {
-    const Json& tmk = system_list(system, "tmk", "the top master's cuts");
-    long long levels = system_levels(system);
-    const Json& chambers = system_list(system, "chambers", "chamber settings");
-    size_t n = spec.pins > 0 ? std::min(chambers.size(), static_cast<size_t>(spec.pins)) : 0;
-    std::vector<SetupRow> rows;
-    rows.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Json& setting = chamber_setting(chambers, i);
-        long long role = chamber_role(setting, i);
-        std::vector<long long> opts;
-        if (const Json* list = chamber_opts(setting, i)) {
-            for (size_t k = 0; k < list->size(); ++k) {
-                const Json& v = (*list)[k];
-                if (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty())) continue;
-                opts.push_back(chamber_option(v, i, k));
-            }
-        }
-        SetupRow row{static_cast<int>(i + 1), true, "constant"};
-        if (role != 1) {
-            row.ok = false;
-            auto near = [](long long a, long long b) { return std::llabs(a - b) < STEP; };
-            if (opts.empty()) {
-                row.msg = "no options set";
-            } else if ([&] {
-                           if (i >= tmk.size())
-                               fail(core::kValueError, "the TMK has no cut for chamber " + std::to_string(i + 1));
-                           long long cut = core::to_int(tmk[i], "TMK cut " + std::to_string(i + 1));
-                           for (long long o : opts)
-                               if (near(o, cut)) return true;
-                           return false;
-                       }()) {
-                row.msg = "option within 1 of the TMK cut";
-            } else if ([&] {
-                           for (size_t a = 0; a < opts.size(); ++a)
-                               for (size_t b = a + 1; b < opts.size(); ++b)
-                                   if (near(opts[a], opts[b])) return true;
-                           return false;
-                       }()) {
-                row.msg = "options within 1 of each other";
-            } else if ([&] {
-                           for (long long o : opts)
-                               if (o < spec.dmin || o > spec.dmax) return true;
-                           return false;
-                       }()) {
-                row.msg = "option outside the depth range";
-            } else if (role > levels) {
-                row.msg = "level not used (raise Levels)";
-            } else {
-                row.ok = true;
-                row.msg = "OK";
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+bool near(long long a, long long b) { return std::llabs(a - b) < STEP; }
+
+// The verdict on one master chamber's options, by the first test that fails.
+SetupRow check_chamber(const SystemSpec& spec, size_t i) {
+    const ChamberSpec& chamber = spec.chambers[i];
+    SetupRow row{static_cast<int>(i + 1), true, "constant"};
+    if (chamber.role == 1) return row;
+    row.ok = false;
+    const std::vector<int> opts = chamber.depths();
+    auto any_option = [&](auto test) { return std::any_of(opts.begin(), opts.end(), test); };
+    auto two_near = [&] {
+        for (size_t a = 0; a < opts.size(); ++a)
+            for (size_t b = a + 1; b < opts.size(); ++b)
+                if (near(opts[a], opts[b])) return true;
+        return false;
+    };
+    if (opts.empty())
+        row.msg = "no options set";
+    else if (any_option([&](int o) { return near(o, spec.tmk[i]); }))
+        row.msg = "option within 1 of the TMK cut";
+    else if (two_near())
+        row.msg = "options within 1 of each other";
+    else if (any_option([&](int o) { return o < spec.keyway.dmin || o > spec.keyway.dmax; }))
+        row.msg = "option outside the depth range";
+    else if (chamber.role > spec.levels)
+        row.msg = "level not used (raise Levels)";
+    else
+        row = {row.chamber, true, "OK"};
+    return row;
 }
 
-}  // namespace
+// One level's progressed chambers with their options.
+struct LevelPlan {
+    std::vector<int> chambers;
+    std::vector<std::vector<int>> options;
+};
 
-std::vector<SetupRow> check_setup(const Json& system) { return setup_rows(system, keyway_spec(system)); }
+// The progressed chambers of every level below the TMK, in chamber order.
+std::vector<LevelPlan> level_plans(const SystemSpec& spec) {
+    std::vector<LevelPlan> plans(spec.levels > 1 ? static_cast<size_t>(spec.levels - 1) : 0);
+    for (size_t i = 0; i < spec.chambers.size(); ++i) {
+        if (!spec.progressed(i)) continue;
+        LevelPlan& plan = plans[static_cast<size_t>(spec.chambers[i].role - 2)];
+        plan.chambers.push_back(static_cast<int>(i));
+        plan.options.push_back(spec.chambers[i].depths());
+    }
+    return plans;
+}
 
-Generation generate(const Json& system) {
-    Generation gen;
-    gen.spec = keyway_spec(system);
-    const int pins = gen.spec.pins;
+KeyNode tmk_node(const std::vector<int>& tmk, int macs) {
+    KeyNode t;
+    t.id = "TMK";
+    t.level = 1;
+    t.cuts = tmk;
+    t.bitting = _bitting(tmk);
+    t.macs = _macs_flag(tmk, macs);
+    t.kind = Kind::TMK;
+    return t;
+}
+
+// The keys of level L: beneath each key of the level above (nodes [front_begin, front_end)),
+// one per combination of the level's options, the last chamber varying fastest.
+void make_level(Generation& gen, const LevelPlan& plan, long long L, size_t front_begin, size_t front_end) {
+    for (const auto& opts : plan.options)
+        if (opts.empty()) return;
+    const bool last = L == gen.levels;
+    const Kind kind = last ? Kind::Change : Kind::Master;
+    const size_t width = plan.chambers.size();
     const int macs = gen.spec.macs;
-    std::vector<int> tmk = tmk_cuts(system, pins);
-    const long long levels = system_levels(system);
-    gen.levels = static_cast<int>(levels);
-    const Json& chambers = system_list(system, "chambers", "chamber settings");
-    const Coding coding = system_coding(system);
-    const size_t given = pins > 0 ? std::min(chambers.size(), static_cast<size_t>(pins)) : 0;
-
-    // The progressed chambers of every level, and how many keys the system would make.
-    std::vector<LevelPlan> plans(levels > 1 ? static_cast<size_t>(levels - 1) : 0);
-    if (levels >= 2) {
-        for (size_t i = 0; i < given; ++i) {
-            const Json& setting = chamber_setting(chambers, i);
-            long long role = chamber_role(setting, i);
-            if (role < 2 || role > levels) continue;
-            if (i >= tmk.size())
-                fail(core::kValueError, "the TMK has " + std::to_string(tmk.size()) + " cuts, but chamber " +
-                                            std::to_string(i + 1) + " progresses at level " + std::to_string(role));
-            LevelPlan& plan = plans[static_cast<size_t>(role - 2)];
-            plan.chambers.push_back(static_cast<int>(i));
-            std::vector<int> opts;
-            if (const Json* list = chamber_opts(setting, i)) {
-                opts.reserve(list->size());
-                for (size_t k = 0; k < list->size(); ++k) opts.push_back(chamber_option((*list)[k], i, k));
+    long long counter = 0;
+    std::vector<size_t> digit;
+    for (size_t parent = front_begin; parent < front_end; ++parent) {
+        digit.assign(width, 0);
+        int k = 0;
+        while (true) {
+            KeyNode n;
+            n.level = static_cast<int>(L);
+            n.cuts = gen.nodes[parent].cuts;
+            for (size_t j = 0; j < width; ++j) n.cuts[static_cast<size_t>(plan.chambers[j])] = plan.options[j][digit[j]];
+            ++counter;
+            ++k;
+            if (last) {
+                n.id = "CK ";
+            } else {
+                n.id = "M";
+                append_int(n.id, L);
+                n.id += '-';
             }
-            plan.options.push_back(std::move(opts));
+            append_int(n.id, counter);
+            n.path.reserve(gen.nodes[parent].path.size() + 1);
+            n.path = gen.nodes[parent].path;
+            n.path.push_back(k);
+            n.parent = static_cast<int>(parent);
+            n.bitting = _bitting(n.cuts);
+            n.macs = _macs_flag(n.cuts, macs);
+            n.kind = kind;
+            gen.nodes.push_back(std::move(n));
+            bool done = true;
+            for (size_t j = width; j-- > 0;) {
+                if (++digit[j] < plan.options[j].size()) {
+                    done = false;
+                    break;
+                }
+                digit[j] = 0;
+            }
+            if (done) break;
         }
     }
-    gen.counts = level_counts(system);
-    long long total = 0;
-    for (long long at_level : gen.counts) total = add_sat(total, at_level);
-    check_key_limit(total);
+}
 
+// Every key of the system, level by level; a level without a progressed chamber makes none, and
+// says so.
+void make_keys(Generation& gen, const std::vector<LevelPlan>& plans, const std::vector<int>& tmk, long long total) {
     gen.nodes.reserve(static_cast<size_t>(total));
-    {
-        KeyNode t;
-        t.id = "TMK";
-        t.level = 1;
-        t.cuts = tmk;
-        t.bitting = _bitting(tmk);
-        t.macs = _macs_flag(tmk, macs);
-        t.kind = Kind::TMK;
-        gen.nodes.push_back(std::move(t));
-    }
+    gen.nodes.push_back(tmk_node(tmk, gen.spec.macs));
     size_t front_begin = 0, front_end = 1;
-    std::vector<size_t> digit;
-    for (long long L = 2; L <= levels; ++L) {
+    for (long long L = 2; L <= gen.levels; ++L) {
         const LevelPlan& plan = plans[static_cast<size_t>(L - 2)];
+        const size_t level_begin = gen.nodes.size();
         if (plan.chambers.empty()) {
             std::string l = std::to_string(L);
             gen.warnings.push_back("Level " + l + " has no progressed chamber yet, so it makes no keys. Set a chamber to Level " +
                                    l + ", or use Plan the system.");
-            front_begin = front_end = gen.nodes.size();
-            continue;
-        }
-        const bool last = L == levels;
-        const Kind kind = last ? Kind::Change : Kind::Master;
-        const size_t level_begin = gen.nodes.size();
-        long long counter = 0;
-        bool none = false;
-        for (const auto& opts : plan.options) none = none || opts.empty();
-        if (!none) {
-            const size_t width = plan.chambers.size();
-            for (size_t parent = front_begin; parent < front_end; ++parent) {
-                digit.assign(width, 0);
-                int k = 0;
-                while (true) {
-                    KeyNode n;
-                    n.level = static_cast<int>(L);
-                    n.cuts = gen.nodes[parent].cuts;
-                    for (size_t j = 0; j < width; ++j)
-                        n.cuts[static_cast<size_t>(plan.chambers[j])] = plan.options[j][digit[j]];
-                    ++counter;
-                    ++k;
-                    if (last) {
-                        n.id = "CK ";
-                    } else {
-                        n.id = "M";
-                        append_int(n.id, L);
-                        n.id += '-';
-                    }
-                    append_int(n.id, counter);
-                    n.path.reserve(gen.nodes[parent].path.size() + 1);
-                    n.path = gen.nodes[parent].path;
-                    n.path.push_back(k);
-                    n.parent = static_cast<int>(parent);
-                    n.bitting = _bitting(n.cuts);
-                    n.macs = _macs_flag(n.cuts, macs);
-                    n.kind = kind;
-                    gen.nodes.push_back(std::move(n));
-                    // The last chamber varies fastest.
-                    bool done = true;
-                    for (size_t j = width; j-- > 0;) {
-                        if (++digit[j] < plan.options[j].size()) {
-                            done = false;
-                            break;
-                        }
-                        digit[j] = 0;
-                    }
-                    if (done) break;
-                }
-            }
+        } else {
+            make_level(gen, plan, L, front_begin, front_end);
         }
         front_begin = level_begin;
         front_end = gen.nodes.size();
     }
+}
 
-    apply_codes(gen.nodes, levels, coding);
-
-    // MACS warning.
+// One warning naming the first keys that break MACS.
+void warn_macs(Generation& gen) {
     long long breaking = 0;
     std::string named;
     for (const KeyNode& n : gen.nodes) {
@@ -326,15 +278,17 @@ Generation generate(const Json& system) {
     if (breaking > 0)
         gen.warnings.push_back(std::to_string(breaking) + " key(s) break MACS and cannot be cut: " + named +
                                (breaking > 8 ? " ..." : ""));
+}
 
-    // Opens: the change keys beneath each node form one run of the node list; children follow
-    // their parents, so one backward pass widens every parent's run by its children's.
+// Opens: the change keys beneath each node form one run of the node list; children follow
+// their parents, so one backward pass widens every parent's run by its children's.
+void link_opens(Generation& gen) {
     for (size_t i = gen.nodes.size(); i-- > 0;) {
         KeyNode& n = gen.nodes[i];
         if (n.parent < 0) continue;
         KeyNode& p = gen.nodes[static_cast<size_t>(n.parent)];
         size_t b = i, e = i + 1;
-        if (n.level != levels) {
+        if (n.level != gen.levels) {
             if (n.opens_begin == n.opens_end) continue;
             b = n.opens_begin;
             e = n.opens_end;
@@ -347,11 +301,40 @@ Generation generate(const Json& system) {
             p.opens_end = std::max(p.opens_end, e);
         }
     }
+}
 
-    gen.setup = setup_rows(system, gen.spec);
+}  // namespace
+
+std::vector<SetupRow> check_setup(const SystemSpec& spec) {
+    std::vector<SetupRow> rows;
+    rows.reserve(spec.chambers.size());
+    for (size_t i = 0; i < spec.chambers.size(); ++i) rows.push_back(check_chamber(spec, i));
+    return rows;
+}
+
+std::vector<SetupRow> check_setup(const Json& system) { return check_setup(read_system(system)); }
+
+Generation generate(const SystemSpec& spec) {
+    require_depths(spec);
+    Generation gen;
+    gen.spec = spec.keyway;
+    gen.levels = static_cast<int>(spec.levels);
+    gen.counts = level_counts(spec);
+    long long total = 0;
+    for (long long at_level : gen.counts) total = add_sat(total, at_level);
+    check_key_limit(total);
+
+    make_keys(gen, level_plans(spec), spec.tmk, total);
+    apply_codes(gen.nodes, spec.levels, spec.coding);
+    warn_macs(gen);
+    link_opens(gen);
+    gen.setup = check_setup(spec);
     gen.tmk_bitting = gen.nodes[0].bitting;
+    gen.system = spec;
     return gen;
 }
+
+Generation generate(const Json& system) { return generate(read_system(system)); }
 
 namespace {
 

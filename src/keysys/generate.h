@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/json_writer.h"
 #include "keysys/keyways.h"
+#include "keysys/system_spec.h"
 
 namespace tolvik::keysys {
 
@@ -44,6 +45,7 @@ struct Generation {
     std::vector<std::string> warnings;
     std::vector<SetupRow> setup;
     std::string tmk_bitting;
+    SystemSpec system;  // the description it was made from
 
     const std::string& parent_id(const KeyNode& node) const;    // "" for the TMK
     const std::string& parent_code(const KeyNode& node) const;  // "" for the TMK
@@ -53,10 +55,14 @@ struct Generation {
 // The depths a chamber may take at a progressed level, ascending.
 std::vector<int> legal_options(int tmk_cut, int dmin, int dmax, int step = STEP);
 
-std::vector<SetupRow> check_setup(const Json& system);
+// The verdict on each chamber's settings, one row per chamber the keyway has.
+std::vector<SetupRow> check_setup(const SystemSpec& spec);
+std::vector<SetupRow> check_setup(const Json& system);  // read as read_system reads it
 
-// The generation result. Fails with a clear message on a malformed description, and with
+// The generation result. Fails when a chamber whose keys are made has a blank option, and with
 // kLimitError on a system larger than the program allows (see limits.h).
+Generation generate(const SystemSpec& spec);
+// The same for a description as sent; fails with a clear message on a malformed one.
 Generation generate(const Json& system);
 
 // Internal steps, named for tests.

@@ -4,15 +4,28 @@
 #include <vector>
 
 #include "core/json.h"
+#include "keysys/system_spec.h"
 
 namespace tolvik::keysys {
 
-// Keys at each level of `system`, level 1 (the TMK) first, as `generate` makes them; each saturates
-// at LLONG_MAX. Fails on a malformed description as generating it would.
-std::vector<long long> level_counts(const core::Json& system);
+// Keys at each level of the system, level 1 (the TMK) first, as `generate` makes them; each
+// saturates at LLONG_MAX. A blank option counts as an option: generating refuses it.
+std::vector<long long> level_counts(const SystemSpec& spec);
 
-// Keys of `system` in all (the TMK, masters and change keys), the same count `generate` checks
-// against kMaxKeys; saturates at LLONG_MAX. Fails on a malformed description as generating it would.
+// Keys of the system in all (the TMK, masters and change keys), the same count `generate` checks
+// against kMaxKeys; saturates at LLONG_MAX.
+long long key_count(const SystemSpec& spec);
+
+// The same for a description as sent; fails on a malformed description as reading it does.
 long long key_count(const core::Json& system);
+
+namespace detail {
+
+// Saturating arithmetic for key counts, which may be astronomically large before the limit
+// refuses them.
+long long mul_sat(long long a, long long b);
+long long add_sat(long long a, long long b);
+
+}  // namespace detail
 
 }  // namespace tolvik::keysys

@@ -10,7 +10,8 @@
 #include "keysys/generate.h"
 #include "keysys/limits.h"
 #include "keysys/plan_detail.h"
-#include "keysys/system.h"
+#include "keysys/key_count.h"
+#include "keysys/system_spec.h"
 
 namespace tolvik::keysys {
 
@@ -337,12 +338,11 @@ long long _count_macs_breaks(const std::vector<int>& tmk, const std::vector<int>
     return bad;
 }
 
-DepthChoice _depths_for(const Assignment& assign, const std::vector<int>& tmk, int dmin, int dmax, const Json& system,
-                        int tries) {
+DepthChoice _depths_for(const Assignment& assign, const std::vector<int>& tmk, int dmin, int dmax,
+                        const SystemSpec& system, int tries) {
     const size_t pins = tmk.size();
-    const int macs = keyway_spec(system).macs;
-    const long long levels = system_levels(system);
-    system_coding(system);  // a malformed coding fails the generation of every candidate
+    const int macs = system.keyway.macs;
+    const long long levels = system.levels;
 
     std::vector<int> roles(pins, 1);
     std::vector<std::vector<int>> options(pins);
@@ -386,15 +386,11 @@ DepthChoice _depths_for(const Assignment& assign, const std::vector<int>& tmk, i
     return best;
 }
 
-Json auto_plan(const Json& system, const std::map<long long, long long>& wanted) {
-    const Keyway spec = keyway_spec(system);
+Json auto_plan(const SystemSpec& system, const std::map<long long, long long>& wanted) {
+    const Keyway& spec = system.keyway;
     const int pins = std::max(spec.pins, 0);
-    const Json& tmk_list = system_list(system, "tmk", "the top master's cuts");
-    if (tmk_list.size() < static_cast<size_t>(pins))
-        fail(core::kValueError, "the TMK has " + std::to_string(tmk_list.size()) + " cuts, but the keyway has " +
-                                    std::to_string(pins) + " chambers; give a cut for every chamber");
-    const std::vector<int> tmk = tmk_cuts(system, pins);
-    const long long levels = system_levels(system);
+    const std::vector<int>& tmk = system.tmk;  // a cut for every chamber: reading for planning asks for it
+    const long long levels = system.levels;
 
     std::vector<int> caps(static_cast<size_t>(pins));
     for (size_t c = 0; c < caps.size(); ++c)
@@ -448,6 +444,10 @@ Json auto_plan(const Json& system, const std::map<long long, long long>& wanted)
     result["notes"] = std::move(notes);
     result["caps"] = caps;
     return result;
+}
+
+Json auto_plan(const Json& system, const std::map<long long, long long>& wanted) {
+    return auto_plan(read_system(system, Reading::Planning), wanted);
 }
 
 }  // namespace tolvik::keysys

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "keysys/system_spec.h"
 
 namespace tolvik::keysys {
 
@@ -44,9 +45,9 @@ struct DepthChoice {
 
 // Chooses the depths of an assigned system: the base depths first, then up to `tries`
 // combinations of alternatives, keeping the first with the fewest MACS breaks. `tmk` holds the
-// keyway's chambers' TMK cuts.
-DepthChoice _depths_for(const Assignment& assign, const std::vector<int>& tmk, int dmin, int dmax, const Json& system,
-                        int tries = 200);
+// keyway's chambers' TMK cuts; `system` gives the MACS and the levels.
+DepthChoice _depths_for(const Assignment& assign, const std::vector<int>& tmk, int dmin, int dmax,
+                        const SystemSpec& system, int tries = 200);
 
 // The number of keys, of every level and the TMK included, that break MACS in the system of
 // `tmk` with the given roles and options per chamber (role 1: constant). Worked out from the

@@ -7,6 +7,7 @@
 #include "core/dates.h"
 #include "core/error.h"
 #include "core/values.h"
+#include "keysys/system_spec.h"
 #include "themes/themes.h"
 
 namespace tolvik::report {
@@ -279,12 +280,8 @@ Built build(const Json& project, const Json& opts) {
                                          core::describe(project));
     const Json* system = core::member(project, "system");
     if (!system) core::fail(core::kKeyError, "the project has no system description (member \"system\")");
-    Built b;
-    b.gen = keysys::generate(*system);
-    b.cylinders = keysys::pinning(b.gen);
     const Json* doors = core::member(opts, "entry_doors");
-    if (!doors || !core::counts_as_empty(doors)) b.doors = keysys::entry_doors(b.gen);
-    return b;
+    return profile::design(keysys::read_system(*system), !doors || !core::counts_as_empty(doors));
 }
 
 }  // namespace tolvik::report

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "keysys/generate.h"
 #include "keysys/pinning.h"
+#include "profile/design.h"
 
 namespace tolvik::report {
 
@@ -90,13 +91,9 @@ bool option_set(const Json& opts, std::string_view name);
 // The project's name, or `fallback` when it is empty or missing.
 std::string project_name(const Json& project, const char* fallback = "Key system");
 
-struct Built {
-    Generation gen;
-    std::vector<Cylinder> cylinders;  // one per change key
-    std::vector<Cylinder> doors;      // group entry doors (none when switched off)
-};
+using Built = profile::Design;
 
-// Generates the system of `project`, pins its cylinders and works out the entry doors.
+// The design of `project`'s system, with entry doors unless opts.entry_doors switches them off.
 Built build(const Json& project, const Json& opts = Json());
 
 }  // namespace tolvik::report

@@ -310,45 +310,36 @@ public:
         const char* heads[] = {"Ch", "Role", "TMK cut", "Options", "Check"};
         for (int c = 0; c < 5; ++c) book_.text(ws, h, c + 1, heads[c], hs);
 
-        static const Json kNone = Json::object();
-        const Json* sys_member = core::member(project_, "system");
-        const Json& system = sys_member && sys_member->is_object() ? *sys_member : kNone;
-        const Json* chambers = core::member(system, "chambers");
-        const Json* tmk = core::member(system, "tmk");
+        const keysys::SystemSpec& system = gen_.system;
         Style cell;
         cell.box(line_);
         int row = h + 1;
-        if (chambers && chambers->is_array()) {
-            const size_t n = std::min(chambers->size(), static_cast<size_t>(std::max(pins_, 0)));
-            for (size_t i = 0; i < n; ++i, ++row) {
-                const Json& ch = (*chambers)[i];
-                book_.number(ws, row, 1, static_cast<double>(i + 1), cell);
-                const Json* role = core::member(ch, "role");
-                int r = (!role || role->is_null()) ? 1 : core::to_int(*role, "chamber " + std::to_string(i + 1) + " role");
-                book_.text(ws, row, 2, r == 1 ? std::string("Constant") : "Level " + std::to_string(r), cell);
-                const Json* cut = (tmk && tmk->is_array() && i < tmk->size()) ? &(*tmk)[i] : nullptr;
-                if (hide_ || !cut || cut->is_null())
-                    book_.blank(ws, row, 3, cell);
-                else if (cut->is_number())
-                    book_.number(ws, row, 3, cut->get<double>(), cell);
-                else
-                    book_.text(ws, row, 3, core::text_of(*cut), cell);
-                std::string options;
-                const Json* o = core::member(ch, "opts");
-                if (o && o->is_array())
-                    for (const Json& v : *o) {
-                        if (!options.empty()) options += " ";
-                        options += core::text_of(v);
-                    }
-                book_.text(ws, row, 4, options.empty() ? std::string("\xE2\x80\x94") : options, cell);
-                const keysys::SetupRow* check = i < gen_.setup.size() ? &gen_.setup[i] : nullptr;
-                Style cs = cell;
-                if (check && !check->ok) {
-                    cs = font("Calibri", 11, true, false, bad_);
-                    cs.box(line_);
+        for (size_t i = 0; i < system.chambers.size(); ++i, ++row) {
+            const keysys::ChamberSpec& ch = system.chambers[i];
+            book_.number(ws, row, 1, static_cast<double>(i + 1), cell);
+            book_.text(ws, row, 2, ch.role == 1 ? std::string("Constant") : "Level " + std::to_string(ch.role), cell);
+            // The cut and the options as they were written: "4.0" stays "4.0".
+            const Json* cut = i < system.tmk_written.size() ? &system.tmk_written[i] : nullptr;
+            if (hide_ || !cut)
+                book_.blank(ws, row, 3, cell);
+            else if (cut->is_number())
+                book_.number(ws, row, 3, cut->get<double>(), cell);
+            else
+                book_.text(ws, row, 3, core::text_of(*cut), cell);
+            std::string options;
+            if (ch.written.is_array())
+                for (const Json& v : ch.written) {
+                    if (!options.empty()) options += " ";
+                    options += core::text_of(v);
                 }
-                book_.text(ws, row, 5, check ? check->msg : std::string(), cs);
+            book_.text(ws, row, 4, options.empty() ? std::string("\xE2\x80\x94") : options, cell);
+            const keysys::SetupRow* check = i < gen_.setup.size() ? &gen_.setup[i] : nullptr;
+            Style cs = cell;
+            if (check && !check->ok) {
+                cs = font("Calibri", 11, true, false, bad_);
+                cs.box(line_);
             }
+            book_.text(ws, row, 5, check ? check->msg : std::string(), cs);
         }
         ++row;
         std::vector<std::string> notes(gen_.warnings.begin(), gen_.warnings.end());

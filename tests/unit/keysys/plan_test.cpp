@@ -135,7 +135,7 @@ TEST(FactorPlans, UnreachableAndHugeRequestsStayBounded) {
 }
 
 TEST(DepthChoice, TriesAlternativesUntilNoKeyBreaksMacs) {
-    Json system = sc1_system();
+    const auto system = ks::read_system(sc1_system(), ks::Reading::Planning);
     ks::Assignment assign{{0, {2, 2}}, {1, {2, 4}}, {4, {3, 4}}};
     auto d = ks::_depths_for(assign, {2, 4, 1, 3, 0}, 0, 9, system);
     EXPECT_EQ(d.bad, 0);
