@@ -13,7 +13,7 @@
 #endif
 
 #include "app/api.h"
-#include "app/bridge.h"
+#include "app/line_protocol.h"
 #include "app/headless_platform.h"
 #include "app/paths.h"
 

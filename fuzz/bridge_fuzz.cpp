@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "app/api.h"
-#include "app/bridge.h"
+#include "app/line_protocol.h"
 #include "app/headless_platform.h"
 #include "app/paths.h"
 #include "core/error.h"

@@ -128,10 +128,6 @@ std::time_t modification_time(const fs::path& path) {
     return std::chrono::system_clock::to_time_t(system);
 }
 
-bool ends_with(const std::string& text, std::string_view tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // An entry of the data folder that goes into a backup: anything but a link (which is not
 // followed, so that nothing from outside the data folder lands in the archive).
 bool is_backed_up(const fs::path& path) {
@@ -237,7 +233,7 @@ Json backup(Platform& platform) {
     const fs::path dir = projects_dir();
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string name = core::path_text(entry.path().filename());
-        if (!ends_with(name, ".json") || !is_backed_up(entry.path())) continue;
+        if (!name.ends_with(".json") || !is_backed_up(entry.path())) continue;
         add_file(entry.path(), "projects/" + name);
         ++projects;
     }
@@ -294,7 +290,7 @@ Json restore(Platform& platform, const RestoreLimits& limits) {
         }
         if (name.empty() || name.back() == '/') continue;  // a folder entry
         const std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
-        if (name.rfind("projects/", 0) == 0 && ends_with(base, ".json")) {
+        if (name.rfind("projects/", 0) == 0 && base.ends_with(".json")) {
             // Only the member's last name part is used: nothing lands outside the projects folder.
             const std::string file = checked_file_name(base, "the archive member " + name);
             std::optional<std::string> content = take(index, name);

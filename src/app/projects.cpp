@@ -20,10 +20,6 @@ namespace {
 
 const char* const PROJECT_FILTER = "Key project (*.json)";
 
-bool ends_with(const std::string& text, std::string_view tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 void require_map(const Json& value, const char* what) {
     if (!value.is_object()) {
         core::fail(core::kTypeError, std::string(what) + " must be a map, not " + core::type_name(value) + " " +
@@ -85,7 +81,7 @@ void write_project(const fs::path& path, const Json& project, core::FileAccess a
 // ".json" (only those are project files), so the page can never make "run.bat" or "x.desktop".
 std::string project_file_name(const Json& value, const std::string& what) {
     std::string name = file_name_of(value, what);
-    if (!ends_with(name, ".json")) {
+    if (!name.ends_with(".json")) {
         core::fail(core::kValueError, what + " " + core::describe(Json(name)) +
                                           " is not a project file: project files end in .json");
     }
@@ -154,7 +150,7 @@ std::vector<std::string> project_files() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(projects_dir())) {
         std::string name = core::path_text(entry.path().filename());
-        if (ends_with(name, ".json")) names.push_back(std::move(name));
+        if (name.ends_with(".json")) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());  // UTF-8 byte order is code-point order
     return names;

@@ -18,9 +18,6 @@ namespace {
 
 const char* const BUSINESS_FIELDS[] = {"name", "address", "phone", "email", "website"};
 
-// Empty gives "", anything else its text form.
-std::string text_or_empty(const Json* value) { return core::counts_as_empty(value) ? "" : core::text_of(*value); }
-
 // A member that counts as empty reads as an empty map; a non-empty value must be a map.
 const Json& map_member(const Json& record, const char* name, const char* where) {
     static const Json empty = Json::object();
@@ -35,7 +32,7 @@ const Json& map_member(const Json& record, const char* name, const char* where) 
 
 Json clean_business(const Json& business) {
     Json out = Json::object();
-    for (const char* field : BUSINESS_FIELDS) out[field] = text_or_empty(core::member(business, field));
+    for (const char* field : BUSINESS_FIELDS) out[field] = core::text_if_set(business, field);
     return out;
 }
 
@@ -87,7 +84,7 @@ Json clean_settings(const Json& file) {
     if (!file.is_object()) {
         core::fail(core::kValueError, std::string(where) + " must hold a map, not " + core::type_name(file));
     }
-    settings["prepared_by"] = text_or_empty(core::member(file, "prepared_by"));
+    settings["prepared_by"] = core::text_if_set(file, "prepared_by");
     settings["business"] = clean_business(map_member(file, "business", where));
 
     const Json& theme = map_member(file, "theme", where);
@@ -101,8 +98,8 @@ Json clean_settings(const Json& file) {
     }
 
     const Json* view = core::member(file, "last_view");
-    settings["last_view"] = core::counts_as_empty(view) ? std::string("projects") : core::text_of(*view);
-    settings["last_project"] = text_or_empty(core::member(file, "last_project"));
+    settings["last_view"] = core::text_or(view, "projects");
+    settings["last_project"] = core::text_if_set(file, "last_project");
     return settings;
 }
 
@@ -174,7 +171,7 @@ Json save_settings(const Json& sent) {
     }
     Json record = Json::object();
     record["business"] = clean_business(map_member(sent, "business", where));
-    record["prepared_by"] = text_or_empty(core::member(sent, "prepared_by"));
+    record["prepared_by"] = core::text_if_set(sent, "prepared_by");
     Json new_theme = Json::object();
     const Json* app = core::member(theme, "app");
     const Json* mode = core::member(theme, "mode");

@@ -28,7 +28,7 @@ const Json* member(const Json& object, std::string_view name) {
     return it == object.end() ? nullptr : &*it;
 }
 
-static std::string_view trim(std::string_view text) {
+std::string_view trim(std::string_view text) {
     const char* blanks = " \t\r\n\f\v";
     auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
@@ -114,6 +114,10 @@ std::string text_of(const Json& value) {
         case Json::value_t::number_float: return shortest(value.get<double>());
         default: return dump_compact(value);
     }
+}
+
+std::string text_or(const Json* value, std::string_view otherwise) {
+    return counts_as_empty(value) ? std::string(otherwise) : text_of(*value);
 }
 
 }  // namespace tolvik::core

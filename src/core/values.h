@@ -35,8 +35,15 @@ double to_float(const Json& value, const std::string& what);
 // Parses text holding a whole number; false when it does not.
 bool parse_whole(std::string_view text, long long& out);
 
+// `text` without the blanks (space, tab, line breaks, form feed, vertical tab) at either end.
+std::string_view trim(std::string_view text);
+
 // The text form of a value: text unchanged, a whole number in decimal, a float as its shortest
 // round-trip form, true/false, null as "", a list or map as compact JSON.
 std::string text_of(const Json& value);
+// The text form of a value, or `otherwise` when it counts as empty (a missing one included).
+std::string text_or(const Json* value, std::string_view otherwise = {});
+// The text form of a member of a map, "" when it is missing or counts as empty.
+inline std::string text_if_set(const Json& object, std::string_view name) { return text_or(member(object, name)); }
 
 }  // namespace tolvik::core

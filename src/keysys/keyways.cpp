@@ -123,12 +123,6 @@ std::string& active_problem() {
 const char* const kIntFields[] = {"pins", "dmin", "dmax", "macs"};
 const char* const kNumFields[] = {"root0", "inc", "first", "space"};
 
-// A text member, or `fallback` when it counts as empty.
-std::string text_or(const Json& value, const std::string& fallback) {
-    if (core::counts_as_empty(value)) return fallback;
-    return core::text_of(value);
-}
-
 // What a message calls an entry's member: "keyway K1 pins".
 std::string member_words(const std::string& kid, const char* name) { return "keyway " + kid + " " + name; }
 
@@ -239,7 +233,7 @@ Json& field(Json::object_t& members, size_t at, const char* name) {
 // stays as it is.
 void set_text(Json& value, const std::string& fallback) {
     if (value.is_string() && !value.get_ref<const std::string&>().empty()) return;
-    value = text_or(value, fallback);
+    value = core::text_or(&value, fallback);
 }
 
 // The cleaning of one entry (see clean_keyway); `raw`'s values are taken.
@@ -464,7 +458,7 @@ Keyway keyway_spec(const Json& system) {
     }
     Json r = Json::object();
     const Json* name = core::member(system, "keyway_name");
-    r["name"] = core::counts_as_empty(name) ? std::string("Custom") : core::text_of(*name);
+    r["name"] = core::text_or(name, "Custom");
     r["label"] = "Custom keyway";
     r["root0"] = 0.335;
     r["inc"] = 0.015;

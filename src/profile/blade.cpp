@@ -19,17 +19,13 @@ double blade_length(const keysys::Keyway& spec) { return spec.first + spec.space
 
 }  // namespace
 
-double root_of(const keysys::Keyway& spec, int depth) {
-    return spec.root0 - spec.inc * (static_cast<double>(depth) - spec.dmin);
-}
-
 double top_edge(const keysys::Keyway& spec, const std::vector<int>& cuts, double x) {
     const double blank = blank_height(spec);
     double h = blank;
     for (size_t i = 0; i < cuts.size(); ++i) {
         const double centre = spec.first + spec.space * static_cast<double>(i);
         const double over = std::fabs(x - centre) - ROOT_W / 2;
-        h = std::min(h, profile::root_of(spec, cuts[i]) + std::max(0.0, over) * FLANK);
+        h = std::min(h, keysys::root_of(spec, cuts[i]) + std::max(0.0, over) * FLANK);
     }
     return std::min(h, blank);
 }

@@ -15,9 +15,6 @@ inline constexpr double FLANK = 1.0;      // rise of a flank per unit of horizon
 inline constexpr double NOSE = 0.075;     // blade beyond the centre of the last cut
 inline constexpr double SHOULDER = 0.06;  // length drawn behind the shoulder
 
-// Blade remaining under a cut of `depth`: root0 - inc x (depth - dmin).
-double root_of(const keysys::Keyway& spec, int depth);
-
 // Height of the blade's top edge at position x.
 double top_edge(const keysys::Keyway& spec, const std::vector<int>& cuts, double x);
 

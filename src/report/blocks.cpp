@@ -20,12 +20,6 @@ const Json& _settings(const Json& opts) {
     return s && s->is_object() ? *s : kEmpty;
 }
 
-// The text form of a member, "" when it counts as empty.
-std::string _text(const Json& object, std::string_view name) {
-    const Json* v = core::member(object, name);
-    return core::counts_as_empty(v) ? std::string() : core::text_of(*v);
-}
-
 const char* const kDot = "  \xC2\xB7  ";  // two blanks, a middle dot, two blanks
 
 }  // namespace
@@ -38,7 +32,7 @@ std::string member_text(const Json& object, std::string_view name) {
 bool option_set(const Json& opts, std::string_view name) { return core::is_set(opts, name); }
 
 std::string project_name(const Json& project, const char* fallback) {
-    std::string name = _text(project, "name");
+    std::string name = core::text_if_set(project, "name");
     return name.empty() ? fallback : name;
 }
 
@@ -80,17 +74,17 @@ Pair business(const Json& opts) {
     const Json& rec = b && b->is_object() ? *b : kEmpty;
     std::string contact;
     for (const char* part : {"address", "phone", "email", "website"}) {
-        std::string text = _text(rec, part);
+        std::string text = core::text_if_set(rec, part);
         if (text.empty()) continue;
         if (!contact.empty()) contact += kDot;
         contact += text;
     }
-    return {_text(rec, "name"), contact};
+    return {core::text_if_set(rec, "name"), contact};
 }
 
 std::string prepared_by(const Json& project, const Json& opts) {
-    std::string mine = _text(_settings(opts), "prepared_by");
-    return mine.empty() ? _text(project, "prepared_by") : mine;
+    std::string mine = core::text_if_set(_settings(opts), "prepared_by");
+    return mine.empty() ? core::text_if_set(project, "prepared_by") : mine;
 }
 
 namespace {
@@ -126,7 +120,7 @@ std::vector<Pair> header_block(const Json& project, const Generation& gen, const
 
     std::string system = fingerprint(gen, opts);
     if (core::is_set(project, "locked"))
-        system += "   LOCKED " + _text(project, "locked_at") + " - keys are cut to this system";
+        system += "   LOCKED " + core::text_if_set(project, "locked_at") + " - keys are cut to this system";
     out.emplace_back("System", system);
 
     out.emplace_back("Keyway", spec.name + kDot + std::to_string(spec.pins) + " pin" + kDot + "depths " +
@@ -197,7 +191,7 @@ Schedule schedule_rows(const Json& project, const Generation& gen, const Json& o
                 opens += o;
             }
         } else {
-            opens = _text(lab, "door");
+            opens = core::text_if_set(lab, "door");
         }
 
         ScheduleRow row;

@@ -21,18 +21,6 @@ const Json& _map(const Json& object, std::string_view name) {
     return m && m->is_object() ? *m : kEmpty;
 }
 
-std::string _text(const Json& object, std::string_view name) {
-    const Json* v = core::member(object, name);
-    return core::counts_as_empty(v) ? std::string() : core::text_of(*v);
-}
-
-std::string _trim(const std::string& s) {
-    const char* ws = " \t\r\n\f\v";
-    size_t a = s.find_first_not_of(ws);
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(ws) - a + 1);
-}
-
 // The value of a run of digits; nothing when it is not one. A value past the 64-bit range fails:
 // nobody orders that many keys, and dropping the line silently would be worse.
 std::optional<long long> _digits(const std::string& text, const std::string& what) {
@@ -49,7 +37,7 @@ std::optional<long long> _digits(const std::string& text, const std::string& wha
 std::optional<long long> _qty(const Json* q, const std::string& what) {
     if (!q) return std::nullopt;
     if (q->is_string()) {
-        std::string t = _trim(q->get<std::string>());
+        std::string t(core::trim(q->get<std::string>()));
         if (t.empty()) return std::nullopt;
         return _digits(t, what).value_or(0);
     }
@@ -76,7 +64,7 @@ std::map<int, long long> _level_defaults(const Json& project) {
 }
 
 std::string _note(const Json& record) {
-    std::string door = _text(record, "door"), notes = _text(record, "notes");
+    std::string door = core::text_if_set(record, "door"), notes = core::text_if_set(record, "notes");
     if (door.empty()) return notes;
     if (notes.empty()) return door;
     return door + " " + notes;
@@ -134,7 +122,7 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
         for (const Json& e : *existing) {
             const Json* q = core::member(e, "qty");
             std::string tag = member_text(e, "tag");
-            auto qty = _digits(q ? _trim(core::text_of(*q)) : std::string(), "existing key " + tag);
+            auto qty = _digits(q ? std::string(core::trim(core::text_of(*q))) : std::string(), "existing key " + tag);
             if (!qty || *qty <= 0) continue;
             const Json* kid = core::member(e, "keyway");
             const Json* found = nullptr;
@@ -144,8 +132,8 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
             }
             OrderLine l;
             l.qty = *qty;
-            std::string name = found ? _text(*found, "name") : kid ? core::text_of(*kid) : "\xE2\x80\x94";
-            l.blank = found ? _text(*found, "blank") : std::string();
+            std::string name = found ? core::text_if_set(*found, "name") : kid ? core::text_of(*kid) : "\xE2\x80\x94";
+            l.blank = found ? core::text_if_set(*found, "blank") : std::string();
             l.keyway = _keyway_text(name, l.blank);
             l.bitting = member_text(e, "bitting");
             l.stamp = tag;
@@ -161,7 +149,7 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
 
 std::vector<Pair> order_header(const Json& project, const Json& opts) {
     const Json& order = _map(project, "order");
-    std::string date = _text(order, "date");
+    std::string date = core::text_if_set(order, "date");
     if (date.empty()) date = core::long_date_now();
     return {{"Order no.", member_text(order, "number")},
             {"Date", date},
@@ -228,7 +216,7 @@ std::string write_order_html(const std::string& path, const Json& project, const
     }
     h += "</tbody><tfoot><tr><td class=\"qty\">" + std::to_string(total) +
          "</td><td colspan=\"5\">keys in total</td></tr></tfoot></table>";
-    const std::string notes = _text(_map(project, "order"), "notes");
+    const std::string notes = core::text_if_set(_map(project, "order"), "notes");
     if (!notes.empty()) h += "<p class=\"note\">" + _esc(notes) + "</p>";
     h += "<p class=\"note\">Cut to the bittings above and stamp each key with the code in the Stamp column. Bittings "
          "read left to right from the shoulder, one digit per chamber.</p>";
@@ -305,7 +293,7 @@ std::string write_order_xlsx(const std::string& path, const Json& project, const
     sum_text.top = {LXW_BORDER_MEDIUM, rule};
     book.text(ws, row, 2, "keys in total", sum_text);
     row += 2;
-    const std::string notes[] = {_text(_map(project, "order"), "notes"),
+    const std::string notes[] = {core::text_if_set(_map(project, "order"), "notes"),
                                  "Cut to the bittings above; stamp each key with the code in the Stamp column.",
                                  "Bittings read left to right from the shoulder, one digit per chamber."};
     for (const std::string& n : notes) {

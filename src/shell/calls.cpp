@@ -39,7 +39,7 @@ private:
 
 }  // namespace
 
-Calls::Calls(Bridge& bridge, QObject* parent) : QObject(parent), bridge_(bridge) {
+Calls::Calls(CallRunner& call_runner, QObject* parent) : QObject(parent), call_runner_(call_runner) {
     worker_.setObjectName(QStringLiteral("tolvik-operations"));
     runner_ = new QObject;
     runner_->moveToThread(&worker_);
@@ -66,12 +66,12 @@ QUrl Calls::open_socket(const QString& token, const QString& origin) {
     return url;
 }
 
-std::optional<Bridge::Answer> Calls::answer_now(const QString& op, const QString& args) {
+std::optional<CallRunner::Answer> Calls::answer_now(const QString& op, const QString& args) {
     // Marked as running before the check, so that finish_running, which marks closing before it
     // looks, either sees this call run or keeps it from starting.
     answering_ = true;
-    std::optional<Bridge::Answer> answer;
-    if (!closing_) answer = bridge_.answer(op.toStdString(), args.toStdString());
+    std::optional<CallRunner::Answer> answer;
+    if (!closing_) answer = call_runner_.answer(op.toStdString(), args.toStdString());
     answering_ = false;
     return answer;
 }
@@ -116,7 +116,7 @@ void Calls::start_next() {
     QMetaObject::invokeMethod(
         runner_,
         [this, generation = generation_, id, op = std::move(op), args = std::move(args)] {
-            Bridge::Answer answer = bridge_.answer(op.toStdString(), args.toStdString());
+            CallRunner::Answer answer = call_runner_.answer(op.toStdString(), args.toStdString());
             QMetaObject::invokeMethod(
                 this, [this, generation, id, uncaught = answer.uncaught, body = std::move(answer.body)]() mutable {
                     done(generation, id, uncaught, std::move(body));

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge.h"
+#include "call_runner.h"
 
 class QWebEngineUrlRequestJob;
 
@@ -26,13 +26,13 @@ namespace tolvik::shell {
 class Calls : public QObject {
     Q_OBJECT
 public:
-    Calls(Bridge& bridge, QObject* parent);
+    Calls(CallRunner& call_runner, QObject* parent);
     ~Calls() override;
 
     // Opens the page's socket on the worker thread; its address, empty when it could not be opened.
     QUrl open_socket(const QString& token, const QString& origin);
     // Runs a call from the socket, on the worker thread; nothing once the window is closing.
-    std::optional<Bridge::Answer> answer_now(const QString& op, const QString& args);
+    std::optional<CallRunner::Answer> answer_now(const QString& op, const QString& args);
 
     void posted(qulonglong id, const QString& op, const QString& args);
     void asked(qulonglong id, QWebEngineUrlRequestJob* job);
@@ -52,7 +52,7 @@ private:
     void start_next();
     void done(unsigned generation, qulonglong id, bool uncaught, std::string body);
 
-    Bridge& bridge_;
+    CallRunner& call_runner_;
     QThread worker_;
     QObject* runner_ = nullptr;  // lives on worker_
     std::map<qulonglong, Pending> pending_;

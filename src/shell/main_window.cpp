@@ -10,32 +10,27 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QScreen>
 #include <QCloseEvent>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-#include <cstdio>
-#ifdef Q_OS_LINUX
-#include <unistd.h>
-#endif
 #include <utility>
 
 #include "app/api.h"
 #include "app/menu.h"
 #include "app/paths.h"
 #include "app/platform.h"
-#include "bridge.h"
+#include "call_runner.h"
 #include "calls.h"
 #include "page_link.h"
 #include "page_printer.h"
 #include "page_scheme.h"
+#include "smoke_driver.h"
 #include "core/error.h"
 #include "core/json.h"
 #include "test_dialogs.h"
@@ -54,8 +49,8 @@ QString read_resource(const QString& name) {
 
 // The page's side of the bridge: qwebchannel.js, Api and App, in one closure. `socket` is where the
 // page sends its calls (empty: there is no socket), `answers` where it fetches answers otherwise.
-QString bridge_script(const QUrl& socket, const QString& answers) {
-    QString script = read_resource(QStringLiteral(":/tolvik/bridge.js"));
+QString page_api_script(const QUrl& socket, const QString& answers) {
+    QString script = read_resource(QStringLiteral(":/tolvik/page_api.js"));
     core::Json names = core::Json::array();
     for (const std::string& op : app::Api::operations()) names.push_back(op);
     script.replace(QStringLiteral("/*@OPERATIONS@*/[]"), QString::fromStdString(core::dump_compact(names)));
@@ -77,6 +72,12 @@ QWebEngineScript make_script(const QString& name, const QString& source, QWebEng
     return script;
 }
 
+// False when TOLVIK_NO_SOCKET is set: the page then has no socket and its calls take the slower
+// way, over WebChannel and the page's scheme, as they do on a machine where the socket cannot be
+// opened or reached (security software that refuses loopback connections, say). The switch lets
+// that way be tried on any machine.
+bool socket_wanted() { return qEnvironmentVariableIsEmpty("TOLVIK_NO_SOCKET"); }
+
 // A secret of this run that only the injected script knows: the socket's and the answers' paths
 // carry it.
 QString make_token() {
@@ -94,19 +95,11 @@ QKeySequence shortcut_for(const app::MenuItem& item) {
     return {};
 }
 
-bool save_picture(QWidget& widget, const QString& path) {
-    if (path.isEmpty()) return false;
-    QScreen* screen = widget.screen();
-    if (!screen) return false;
-    const QRect r = widget.frameGeometry();
-    return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(path, "PNG");
-}
-
 }  // namespace
 
 MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui_folder,
                        std::optional<SmokeHook> smoke)
-    : ui_(ui_folder), platform_(platform), smoke_(std::move(smoke)) {
+    : ui_(ui_folder), platform_(platform), smoke_(smoke ? new SmokeDriver(std::move(*smoke), *this) : nullptr) {
     setWindowTitle(QString::fromUtf8(app::APP_NAME));
     resize(1400, 940);
     setMinimumSize(900, 600);
@@ -114,10 +107,12 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
     if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
 
     const QString token = make_token();
-    bridge_ = std::make_unique<Bridge>(api, [this] { return trusted_.load(); });
-    calls_ = new Calls(*bridge_, this);
-    const QUrl socket = calls_->open_socket(token, page_url(QString()).adjusted(QUrl::RemovePath).toString());
-    const QString bridge = bridge_script(socket, answers_path(token));
+    call_runner_ = std::make_unique<CallRunner>(api, [this] { return trusted_.load(); });
+    calls_ = new Calls(*call_runner_, this);
+    const QUrl socket = socket_wanted()
+                            ? calls_->open_socket(token, page_url(QString()).adjusted(QUrl::RemovePath).toString())
+                            : QUrl();
+    const QString page_api = page_api_script(socket, answers_path(token));
 
     // A private profile: nothing of the page (cache, cookies, storage) is kept after exit, and no
     // request leaves the ui folder, which the page's own scheme serves.
@@ -140,10 +135,10 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
         new PageLink([this](qulonglong id, const QString& op, const QString& args) { calls_->posted(id, op, args); },
                      [this] { on_attached(); }, [this] { page_gone(); }, channel));
     page_->setWebChannel(channel, QWebEngineScript::MainWorld);
-    page_->scripts().insert(make_script(QStringLiteral("tolvik-bridge"), bridge,
+    page_->scripts().insert(make_script(QStringLiteral("tolvik-page-api"), page_api,
                                         QWebEngineScript::DocumentCreation));
     if (smoke_)
-        page_->scripts().insert(make_script(QStringLiteral("tolvik-smoke"), smoke_->script,
+        page_->scripts().insert(make_script(QStringLiteral("tolvik-smoke"), smoke_->script(),
                                             QWebEngineScript::DocumentReady));
 
     view_ = new QWebEngineView(this);
@@ -152,7 +147,7 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
     connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::show_context_menu);
     setCentralWidget(view_);
     printer_ = new PagePrinter(*view_, *this, [this](QDialog& dialog) {
-        if (smoke_) smoke_dialog(dialog);
+        if (smoke_) smoke_->dialog(dialog);
     });
     connect(printer_, &PagePrinter::done, this, [this] {
         if (close_after_print_ && !printer_->busy()) {
@@ -172,9 +167,6 @@ MainWindow::MainWindow(app::Api& api, app::Platform& platform, const QString& ui
     // What the user last did with the mouse or keys in the page: links the page follows are handed
     // to the system only just after that.
     qApp->installEventFilter(this);
-
-    smoke_timer_.setInterval(400);
-    connect(&smoke_timer_, &QTimer::timeout, this, &MainWindow::run_next_smoke_step);
 }
 
 MainWindow::~MainWindow() {
@@ -269,10 +261,7 @@ void MainWindow::hand_over(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-void MainWindow::smoke_say(const QString& text) {
-    std::printf("smoke-hook: %s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
+void MainWindow::smoke_say(const QString& text) { smoke_->say(text); }
 
 void MainWindow::build_menu_bar() {
     for (const app::Menu& entry : app::menu()) {
@@ -312,117 +301,14 @@ void MainWindow::show_context_menu(const QPoint& at) {
         delete menu;
 }
 
-std::string MainWindow::menu_bar_json() const {
-    core::Json bar = core::Json::array();
-    for (QAction* top : menuBar()->actions()) {
-        core::Json items = core::Json::array();
-        if (QMenu* menu = top->menu()) {
-            for (QAction* action : menu->actions()) {
-                core::Json item = core::Json::object();
-                if (action->isSeparator()) {
-                    item["separator"] = true;
-                } else {
-                    item["label"] = action->text().toStdString();
-                    item["command"] = action->data().isValid() ? core::Json(action->data().toString().toStdString())
-                                                               : core::Json(nullptr);
-                }
-                items.push_back(std::move(item));
-            }
-        }
-        core::Json menu = core::Json::object();
-        menu["title"] = top->text().toStdString();
-        menu["items"] = std::move(items);
-        bar.push_back(std::move(menu));
-    }
-    return core::dump_compact(bar);
-}
-
-QAction* MainWindow::find_action(const QString& label) const {
-    for (QAction* top : menuBar()->actions())
-        if (QMenu* menu = top->menu())
-            for (QAction* action : menu->actions())
-                if (!action->isSeparator() && action->text() == label) return action;
-    return nullptr;
-}
+std::string MainWindow::menu_bar_json() const { return smoke_->menu_bar_json(); }
 
 void MainWindow::on_console(int, const QString& text) {
-    if (!smoke_) return;
-    std::printf("console: %s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-    static const QString kPrefix = QStringLiteral("tolvik-smoke: ");
-    if (!text.startsWith(kPrefix)) return;
-    smoke_steps_.append(text.mid(kPrefix.size()));
-    if (!smoke_timer_.isActive()) smoke_timer_.start();
-}
-
-void MainWindow::run_next_smoke_step() {
-    if (smoke_steps_.isEmpty()) {
-        smoke_timer_.stop();
-        return;
-    }
-    const QString step = smoke_steps_.takeFirst();
-    if (step == QLatin1String("screenshot")) {
-        const bool saved = save_picture(*this, smoke_->shot);
-        smoke_say(saved ? QStringLiteral("screenshot saved") : QStringLiteral("screenshot not saved"));
-    } else if (step.startsWith(QLatin1String("menu "))) {
-        QAction* action = find_action(step.mid(5));
-        smoke_say(step + (action ? QStringLiteral(" chosen") : QStringLiteral(" not found")));
-        if (action) action->trigger();
-    } else if (step.startsWith(QLatin1String("memory"))) {
-        smoke_say(step + QStringLiteral(": ") + page_memory());
-    } else if (step.startsWith(QLatin1String("say "))) {
-        smoke_say(step);
-    } else if (step.startsWith(QLatin1String("click "))) {
-        // A click of the user's at a point of the page (x y, in the page's pixels).
-        const QStringList at = step.mid(6).split(QLatin1Char(' '));
-        QWidget* target = view_->focusProxy() ? view_->focusProxy() : view_;
-        const QPointF point(at.value(0).toDouble(), at.value(1).toDouble());
-        const QPointF global = target->mapToGlobal(point);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, point, global, Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &event);
-        }
-        smoke_say(step + QStringLiteral(" done"));
-    } else {
-        smoke_say(QStringLiteral("unknown step ") + step);
-    }
-}
-
-QString MainWindow::page_memory() const {
-#ifndef Q_OS_LINUX
-    return QStringLiteral("not measured");
-#else
-    // The page process's resident memory now and at its peak, as the system counts it.
-    QFile status(QStringLiteral("/proc/%1/status").arg(page_->renderProcessPid()));
-    if (page_->renderProcessPid() <= 0 || !status.open(QIODevice::ReadOnly)) return QStringLiteral("not measured");
-    QStringList found;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:")) found << QString::fromLatin1(line.simplified());
-    // CPU time spent so far by the window's process and the page's, in ms: on a busy machine the
-    // difference across a call says more than the time on the clock.
-    auto cpu_ms = [](const QString& stat_path) -> long long {
-        QFile stat(stat_path);
-        if (!stat.open(QIODevice::ReadOnly)) return -1;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13) return -1;
-        return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
-    };
-    found << QStringLiteral("CPU window %1 ms, page %2 ms")
-                 .arg(cpu_ms(QStringLiteral("/proc/self/stat")))
-                 .arg(cpu_ms(QStringLiteral("/proc/%1/stat").arg(page_->renderProcessPid())));
-    return found.join(QStringLiteral(", "));
-#endif
+    if (smoke_) smoke_->console(text);
 }
 
 void MainWindow::smoke_dialog(QDialog& dialog) {
-    QTimer::singleShot(600, &dialog, [this, &dialog] {
-        const bool saved = save_picture(dialog, smoke_->dialog_shot());
-        smoke_say(QStringLiteral("dialog \"%1\" shown, picture %2, cancelled")
-                      .arg(dialog.windowTitle(), saved ? QStringLiteral("saved") : QStringLiteral("not saved")));
-        dialog.reject();
-    });
+    if (smoke_) smoke_->dialog(dialog);
 }
 
 }  // namespace tolvik::shell

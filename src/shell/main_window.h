@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
-#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -24,9 +23,10 @@ class Platform;
 
 namespace tolvik::shell {
 
-class Bridge;
+class CallRunner;
 class Calls;
 class PagePrinter;
+class SmokeDriver;
 class WebPage;
 
 class MainWindow : public QMainWindow {
@@ -42,7 +42,7 @@ public:
 
     // The smoke test's hook: true when it is active; `dialog` then gets pictured and cancelled
     // once it has been shown.
-    bool smoke_active() const { return smoke_.has_value(); }
+    bool smoke_active() const { return smoke_ != nullptr; }
     void smoke_dialog(QDialog& dialog);
 
 protected:
@@ -53,22 +53,20 @@ private:
     void build_menu_bar();
     void show_context_menu(const QPoint& at);
     void on_console(int level, const QString& text);
-    void run_next_smoke_step();
     void on_page_died();
     void on_attached();
     // The page went (a new load, its process ended): not attached, its calls forgotten.
     void page_gone();
     // Gives a link the user followed to the system's browser or mail program.
     void hand_over(const QUrl& url);
+    // What the smoke test hears of the window (only while it is active).
     void smoke_say(const QString& text);
-    QString page_memory() const;
-    QAction* find_action(const QString& label) const;
     // The menu bar as shown, in the form of tolvik-bridge --menu (for the smoke test).
     std::string menu_bar_json() const;
 
     UiFolder ui_;
     app::Platform& platform_;
-    std::unique_ptr<Bridge> bridge_;
+    std::unique_ptr<CallRunner> call_runner_;
     Calls* calls_ = nullptr;
     std::atomic<bool> trusted_{false};  // the page shown is Tolvik's own; read on the worker
     bool attached_ = false;             // the page has called App.attach
@@ -81,9 +79,7 @@ private:
     PagePrinter* printer_ = nullptr;
     bool close_after_print_ = false;    // closing waits for the prints asked for
     QElapsedTimer since_reload_;
-    std::optional<SmokeHook> smoke_;
-    QStringList smoke_steps_;
-    QTimer smoke_timer_;
+    SmokeDriver* smoke_ = nullptr;  // the smoke test's driver, only while it is active
 };
 
 }  // namespace tolvik::shell

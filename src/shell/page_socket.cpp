@@ -84,7 +84,7 @@ void PageSocket::received(QWebSocket* from, const QString& message) {
     bool number = false;
     const qulonglong id = QStringView(message).first(space).toULongLong(&number);
     if (!number) return;
-    std::optional<Bridge::Answer> answer =
+    std::optional<CallRunner::Answer> answer =
         answer_(message.mid(space + 1, line - space - 1), message.mid(line + 1));
     if (!answer) return;
     const QByteArray id_text = QByteArray::number(id);

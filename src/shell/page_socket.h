@@ -21,7 +21,7 @@
 #include <optional>
 #include <string_view>
 
-#include "bridge.h"
+#include "call_runner.h"
 
 class QTcpServer;
 class QWebSocket;
@@ -36,7 +36,7 @@ class PageSocket : public QObject {
 public:
     // Runs one call, on the socket's thread; nothing when the call must not run (the window is
     // closing), which leaves it unanswered.
-    using Answerer = std::function<std::optional<Bridge::Answer>(const QString& op, const QString& args)>;
+    using Answerer = std::function<std::optional<CallRunner::Answer>(const QString& op, const QString& args)>;
 
     // `origin`: the page's origin, "tolvik://app".
     PageSocket(const QString& token, QString origin, Answerer answer, QObject* parent);

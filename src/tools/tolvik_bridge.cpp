@@ -28,7 +28,7 @@
 #endif
 
 #include "app/api.h"
-#include "app/bridge.h"
+#include "app/line_protocol.h"
 #include "app/guard.h"
 #include "app/headless_platform.h"
 #include "app/menu.h"

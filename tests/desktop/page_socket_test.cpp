@@ -23,7 +23,7 @@
 
 namespace {
 
-using tolvik::shell::Bridge;
+using tolvik::shell::CallRunner;
 using tolvik::shell::kHandshakeMs;
 using tolvik::shell::kMaxHandshakes;
 using tolvik::shell::PageSocket;
@@ -123,11 +123,11 @@ struct Served {
         application();
         socket = std::make_unique<PageSocket>(
             kToken, kOrigin,
-            [this](const QString& op, const QString& args) -> std::optional<Bridge::Answer> {
+            [this](const QString& op, const QString& args) -> std::optional<CallRunner::Answer> {
                 calls.append(op + QLatin1Char(' ') + args);
                 if (op == QLatin1String("unrun")) return std::nullopt;
-                if (op == QLatin1String("big")) return Bridge::Answer{big_answer(), false};
-                return Bridge::Answer{op == QLatin1String("fail") ? R"({"uncaught":"BridgeError: no"})"
+                if (op == QLatin1String("big")) return CallRunner::Answer{big_answer(), false};
+                return CallRunner::Answer{op == QLatin1String("fail") ? R"({"uncaught":"BridgeError: no"})"
                                                                   : "{\"got\":" + args.toStdString() + "}",
                                       op == QLatin1String("fail")};
             },

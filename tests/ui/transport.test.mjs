@@ -1,6 +1,7 @@
 // How answers reach the page: a design of 20,003 keys (about 11 MB of JSON) comes over the page's
 // socket in pieces and is put back in the page as exactly the answer tolvik-bridge gives, member
-// order included; a small answer comes in one message.
+// order included; a small answer comes in one message. Without the socket (TOLVIK_NO_SOCKET), the
+// slower way gives the same answers.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -16,6 +17,13 @@ const SMALL = { ...LARGE, chambers: [{ role: 2, opts: [4, 6] }, { role: 3, opts:
 
 const sha256 = (text) => createHash('sha256').update(text).digest('hex');
 
+// The length and SHA-256 of the JSON text of the page's answer to a build of `system`.
+const builtInPage = (page, system) => page.evaluate(async (s) => {
+  const text = JSON.stringify(await window.Api.build(s));
+  const hash = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
+  return { length: text.length, hash: [...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+}, system);
+
 test('a large answer comes in pieces and is put back as the back end wrote it', { skip: cannotRun() }, async () => {
   const work = workFolder('transport');
   const [large, small] = runBridge(`${work}/data`, [['build', [LARGE]], ['build', [SMALL]]]);
@@ -27,11 +35,7 @@ test('a large answer comes in pieces and is put back as the back end wrote it', 
     cdp.on('Network.webSocketFrameReceived', (e) => frames.push(e.response.payloadData.length));
     await cdp.send('Network.enable');
 
-    const inPage = (system) => app.page.evaluate(async (s) => {
-      const text = JSON.stringify(await window.Api.build(s));
-      const hash = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
-      return { length: text.length, hash: [...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, '0')).join('') };
-    }, system);
+    const inPage = (system) => builtInPage(app.page, system);
 
     frames.length = 0;
     const got = await inPage(LARGE);
@@ -43,6 +47,41 @@ test('a large answer comes in pieces and is put back as the back end wrote it', 
     frames.length = 0;
     assert.equal((await inPage(SMALL)).hash, sha256(JSON.stringify(small)));
     assert.equal(frames.length, 1);
+    assert.deepEqual(app.errors, []);
+  } finally {
+    await app.stop();
+  }
+});
+
+test('without the socket, calls take the page scheme and get the same answers', { skip: cannotRun() }, async () => {
+  const work = workFolder('transport-fallback');
+  const [large, small] = runBridge(`${work}/data`, [['build', [LARGE]], ['build', [SMALL]]]);
+  const app = await startTolvik('transport-fallback', { work, env: { TOLVIK_NO_SOCKET: '1' } });
+  try {
+    // The answers' requests the page makes, seen from inside it.
+    await app.page.evaluate(() => {
+      window.answerRequests = [];
+      const open = XMLHttpRequest.prototype.open;
+      XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+        window.answerRequests.push(String(url));
+        return open.call(this, method, url, ...rest);
+      };
+    });
+
+    const got = await builtInPage(app.page, LARGE);
+    const want = JSON.stringify(large);
+    assert.equal(got.length, want.length);
+    assert.equal(got.hash, sha256(want));
+    assert.equal((await builtInPage(app.page, SMALL)).hash, sha256(JSON.stringify(small)));
+
+    // A failure no guard catches still rejects with its kind and message, and later calls go on.
+    const failed = await app.page.evaluate(() => window.Api.call('no_such_operation', []).then(() => 'answered', (e) => e.message));
+    assert.match(failed, /^[A-Za-z]+Error: .*no_such_operation/);
+    assert.equal((await builtInPage(app.page, SMALL)).hash, sha256(JSON.stringify(small)));
+
+    const requests = await app.page.evaluate(() => window.answerRequests);
+    assert.equal(requests.length, 4);
+    for (const url of requests) assert.match(url, /^\/~bridge\/[0-9a-z]+\/\d+$/);
     assert.deepEqual(app.errors, []);
   } finally {
     await app.stop();

@@ -44,11 +44,11 @@ TEST(Blade, OutlineWidthHasAFloor) {
 TEST(Blade, TopEdge) {
     const keysys::Keyway k = sc1();
     const double blank = 0.355;
-    EXPECT_DOUBLE_EQ(profile::root_of(k, 5), 0.26);
+    EXPECT_DOUBLE_EQ(keysys::root_of(k, 5), 0.26);
     EXPECT_DOUBLE_EQ(top_edge(k, {}, 0.3), blank);
-    EXPECT_DOUBLE_EQ(top_edge(k, KEY, 0.231), profile::root_of(k, 2));                 // flat bottom of cut 1
-    EXPECT_DOUBLE_EQ(top_edge(k, KEY, 0.231 + 0.015 + 0.01), profile::root_of(k, 2) + 0.01);  // on its flank
-    EXPECT_DOUBLE_EQ(top_edge(k, {12, 0, 0, 0, 0}, 0.231), profile::root_of(k, 12));  // deeper than the chart
+    EXPECT_DOUBLE_EQ(top_edge(k, KEY, 0.231), keysys::root_of(k, 2));                 // flat bottom of cut 1
+    EXPECT_DOUBLE_EQ(top_edge(k, KEY, 0.231 + 0.015 + 0.01), keysys::root_of(k, 2) + 0.01);  // on its flank
+    EXPECT_DOUBLE_EQ(top_edge(k, {12, 0, 0, 0, 0}, 0.231), keysys::root_of(k, 12));  // deeper than the chart
     EXPECT_DOUBLE_EQ(top_edge(k, {-3, 0, 0, 0, 0}, 0.231), blank);           // shallower: the blank
     const BladePoints points = blade_points(k, KEY);
     ASSERT_EQ(points.points.size(), 601u);

@@ -23,7 +23,7 @@ inline constexpr size_t kMaxAnswerBytes = size_t{400} << 20;
 // key count times this exceeds the answer limit, before any key is made.
 inline constexpr size_t kMaxBytesPerKey = 1000;
 
-class Bridge {
+class CallRunner {
 public:
     struct Answer {
         std::string body;  // the operation's JSON value, or {"uncaught": "<kind>: <message>"}
@@ -31,7 +31,7 @@ public:
     };
 
     // `trusted` tells whether the page now shown is Tolvik's own; calls from any other are refused.
-    Bridge(app::Api& api, std::function<bool()> trusted, size_t max_answer = kMaxAnswerBytes,
+    CallRunner(app::Api& api, std::function<bool()> trusted, size_t max_answer = kMaxAnswerBytes,
            size_t bytes_per_key = kMaxBytesPerKey);
 
     // Runs operation `op` with `args`, the JSON text of the list of positional arguments.

@@ -1,4 +1,4 @@
-#include "app/bridge.h"
+#include "app/line_protocol.h"
 
 #include "app/guard.h"
 #include "core/error.h"

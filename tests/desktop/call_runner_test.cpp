@@ -8,13 +8,13 @@
 #include "app/headless_platform.h"
 #include "app/paths.h"
 #include "core/json.h"
-#include "shell/bridge.h"
+#include "shell/call_runner.h"
 #include "shell/links.h"
 
 namespace {
 
 using tolvik::core::Json;
-using tolvik::shell::Bridge;
+using tolvik::shell::CallRunner;
 
 std::string args_of(const Json& system) {
     Json args = Json::array();
@@ -36,18 +36,18 @@ Json large_system() {
 
 }  // namespace
 
-TEST(Bridge, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
+TEST(CallRunner, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
     tolvik::app::HeadlessPlatform platform;
     tolvik::app::Api api(platform);
     bool trusted = true;
 
-    Bridge bridge(api, [&] { return trusted; });
-    Bridge::Answer answer = bridge.answer("build", sample_args());
+    CallRunner bridge(api, [&] { return trusted; });
+    CallRunner::Answer answer = bridge.answer("build", sample_args());
     EXPECT_FALSE(answer.uncaught);
     EXPECT_EQ(Json::parse(answer.body)["nodes"].size(), 41u);
 
     // An answer over the limit that the key count let through is still an error object.
-    Bridge small(api, [&] { return trusted; }, 1000, 1);
+    CallRunner small(api, [&] { return trusted; }, 1000, 1);
     answer = small.answer("build", sample_args());
     const std::string error = Json::parse(answer.body)["error"];
     EXPECT_EQ(error.rfind("LimitError: the answer of build is 1 MB, more than the window can take (1 MB)", 0), 0u)
@@ -67,12 +67,12 @@ TEST(Bridge, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
     EXPECT_EQ(Json::parse(answer.body)["uncaught"], "PermissionError: only Tolvik's own page may use the bridge");
 }
 
-TEST(Bridge, RefusesABuildTooLargeFromItsKeyCountBeforeMakingKeys) {
+TEST(CallRunner, RefusesABuildTooLargeFromItsKeyCountBeforeMakingKeys) {
     tolvik::app::HeadlessPlatform platform;
     tolvik::app::Api api(platform);
     // A limit of 100,000 keys (100 MB at 1,000 bytes a key) against a system of 111,101 keys.
-    Bridge bridge(api, [] { return true; }, size_t{100} * 1000 * 1000, 1000);
-    Bridge::Answer answer = bridge.answer("build", args_of(large_system()));
+    CallRunner bridge(api, [] { return true; }, size_t{100} * 1000 * 1000, 1000);
+    CallRunner::Answer answer = bridge.answer("build", args_of(large_system()));
     EXPECT_FALSE(answer.uncaught);
     EXPECT_EQ(Json::parse(answer.body),
               Json::parse(R"({"error": "LimitError: this system would make 111101 keys, more than the window can )"
