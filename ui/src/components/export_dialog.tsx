@@ -1,9 +1,9 @@
 // The export dialog: every "x:" menu command and every export button opens it for one export kind,
 // as the back end's table of print-outs describes it (title, sections, whether it is an order and
-// whether it is opened once written). It offers what that print-out can vary (sections, hidden bittings, entry doors, opening the file
-// when written), names the keys that break MACS before an order goes out, writes the file through
-// the back end's save dialog and then shows where it went, with "Show in folder". The options last
-// used are kept for the rest of the session.
+// whether it is opened once written). It offers what that print-out can vary (sections, hidden
+// bittings, entry doors, opening the file when written), names the keys that break MACS before an
+// order goes out, writes the file through the back end's save dialog and then shows where it went,
+// with "Show in folder". The options last used are kept for the rest of the session.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { api, describeError, isCancelled, isError, type ExportKind, type OrderLine, type Project } from '../api/api';
 import { current } from '../state/project';
