@@ -51,14 +51,14 @@ std::string out_path(const char* name) {
 enum Kind { Html, Xlsx, OrderHtml, OrderXlsx, Csv };
 
 void export_once(const Json& project, Kind kind, const std::string& path) {
-    const Json opts = options();
-    const report::Built b = report::build(project, report::read_options(opts));
+    const report::Options opts = report::read_options(options());
+    const report::Built b = report::build(project, opts);
     switch (kind) {
-        case Html: report::write_html(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts)); break;
-        case Xlsx: report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts)); break;
-        case OrderHtml: report::write_order_html(path, project, b.gen, report::read_options(opts)); break;
-        case OrderXlsx: report::write_order_xlsx(path, project, b.gen, report::read_options(opts)); break;
-        case Csv: report::write_machine_csv(path, project, b.gen, report::read_options(opts)); break;
+        case Html: report::write_html(path, project, b.gen, b.cylinders, b.doors, opts); break;
+        case Xlsx: report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, opts); break;
+        case OrderHtml: report::write_order_html(path, project, b.gen, opts); break;
+        case OrderXlsx: report::write_order_xlsx(path, project, b.gen, opts); break;
+        case Csv: report::write_machine_csv(path, project, b.gen, opts); break;
     }
 }
 
