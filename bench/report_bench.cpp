@@ -51,7 +51,7 @@ std::string out_path(const char* name) {
 enum Kind { Html, Xlsx, OrderHtml, OrderXlsx, Csv };
 
 void export_once(const Json& project, Kind kind, const std::string& path) {
-    const Json opts = options();
+    const report::Options opts = report::read_options(options());
     const report::Built b = report::build(project, opts);
     switch (kind) {
         case Html: report::write_html(path, project, b.gen, b.cylinders, b.doors, opts); break;

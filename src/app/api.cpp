@@ -12,6 +12,7 @@
 #include "app/audit_ops.h"
 #include "app/backup.h"
 #include "app/decoder_log.h"
+#include "app/export_kinds.h"
 #include "app/exports.h"
 #include "app/guard.h"
 #include "app/order_preview.h"
@@ -196,6 +197,7 @@ const Operation OPERATIONS[] = {
     {"restore", 0, 0, "", [](Platform& p, Json&) { return text(restore(p)); }},
     {"export", 2, 3, "project, kind, opts", [](Platform& p, Json& a) { return text(export_file(p, a)); }},
     {"reveal", 0, 1, "path", [](Platform& p, Json& a) { return text(reveal(p, a)); }},
+    {"export_kinds", 0, 0, "", [](Platform&, Json&) { return text(export_kinds_json()); }},
     {"audit", 1, 1, "project", [](Platform&, Json& a) { return audit_project(a[0]); }},
     {"opens", 2, 2, "project, bitting", [](Platform&, Json& a) { return text(bitting_opens(a[0], a[1])); }},
     {"order_preview", 1, 1, "project", [](Platform&, Json& a) { return text(order_preview(a[0])); }},

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "app/export_kinds.h"
 #include "app/leftovers.h"
 #include "app/paths.h"
 #include "app/projects.h"
@@ -15,31 +16,14 @@
 #include "core/files.h"
 #include "core/values.h"
 #include "report/blocks.h"
-#include "report/writers.h"
+#include "report/options.h"
 #include "report/xlsx_book.h"
 
 namespace tolvik::app {
 
 using core::Json;
 
-const std::vector<ExportKind>& EXPORTS() {
-    static const std::vector<ExportKind> table = {
-        {"pin_xlsx", ".xlsx", "Excel workbook (*.xlsx)", "pinning_chart"},
-        {"pin_html", ".html", "Web page (*.html)", "pinning_chart"},
-        {"sched_xlsx", ".xlsx", "Excel workbook (*.xlsx)", "key_schedule"},
-        {"sched_html", ".html", "Web page (*.html)", "key_schedule"},
-        {"xlsx", ".xlsx", "Excel workbook (*.xlsx)", "key_record"},
-        {"html", ".html", "Web page (*.html)", "key_record"},
-        {"order_xlsx", ".xlsx", "Excel workbook (*.xlsx)", "key_order"},
-        {"order_html", ".html", "Web page (*.html)", "key_order"},
-        {"order_csv", ".csv", "CSV for key machine software (*.csv)", "key_order"},
-    };
-    return table;
-}
-
 namespace {
-
-bool _starts(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool _ends(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -90,24 +74,16 @@ void note_written(const std::string& path) {
     if (std::optional<std::filesystem::path> real = _resolved(core::path_from_text(path))) _written().insert(*real);
 }
 
-std::vector<std::string> sections_for(const std::string& kind) {
-    if (_starts(kind, "pin_")) return {"pinning", "kit", "chart"};
-    if (_starts(kind, "sched_")) return {"schedule", "profiles", "chart"};
-    return {};
-}
-
 Json export_file(Platform& platform, const Json& args) {
     const Json& project = args.at(0);
     const Json& kind_arg = args.at(1);
-    Json opts = args.size() > 2 && args[2].is_object() && !args[2].empty() ? args[2] : Json::object();
-    opts["settings"] = load_settings();
+    // Options that are not a map are no options; the settings are always the stored ones.
+    Json request = args.size() > 2 && args[2].is_object() ? args[2] : Json::object();
+    request["settings"] = load_settings();
 
-    const ExportKind* found = nullptr;
-    if (kind_arg.is_string())
-        for (const ExportKind& k : EXPORTS())
-            if (kind_arg.get<std::string>() == k.kind) found = &k;
+    const ExportKind* found = kind_arg.is_string() ? export_kind(kind_arg.get<std::string>()) : nullptr;
     if (!found) core::fail(core::kValueError, "there is no export kind " + core::describe(kind_arg));
-    const std::string kind = found->kind;
+    const report::Options opts = print_options(*found, report::read_options(request));
 
     const Json* name = core::member(project, "name");
     const std::string suggested = slug_of_name(name ? *name : Json()) + "_" + found->tag + "_" + core::compact_date_now() +
@@ -117,28 +93,15 @@ Json export_file(Platform& platform, const Json& args) {
     std::string path = *chosen;
     if (!_ends(_lower(path), found->extension)) path += found->extension;
 
-    const std::vector<std::string> sections = sections_for(kind);
-    if (!sections.empty()) opts["sections"] = sections;
-
     const report::Built built = report::build(project, opts);
     remove_export_leftovers(core::path_from_text(path).parent_path());
+    // Workbooks are put together in the data folder's own folder before they replace the file.
     std::optional<report::xlsx::AssemblyFolder> assembly;
-    if (_ends(kind, "xlsx")) assembly.emplace(workbook_dir());
-    if (_ends(kind, "xlsx") && !_starts(kind, "order"))
-        report::write_xlsx(path, project, built.gen, built.cylinders, built.doors, opts);
-    else if (_ends(kind, "html") && !_starts(kind, "order"))
-        report::write_html(path, project, built.gen, built.cylinders, built.doors, opts);
-    else if (kind == "order_xlsx")
-        report::write_order_xlsx(path, project, built.gen, opts);
-    else if (kind == "order_html")
-        report::write_order_html(path, project, built.gen, opts);
-    else
-        report::write_machine_csv(path, project, built.gen, opts);
+    if (std::string(found->extension) == ".xlsx") assembly.emplace(workbook_dir());
+    found->write(path, project, built, opts);
     note_written(path);
 
-    const Json* open_after = core::member(opts, "open_after");
-    if ((!open_after || !core::counts_as_empty(open_after)) && !_ends(_lower(path), ".csv"))
-        platform.open_path(path);  // a file no program opens is left unopened
+    if (opts.open_after && found->opened) platform.open_path(path);
 
     Json result = Json::object();
     result["path"] = path;

@@ -10,22 +10,8 @@
 
 namespace tolvik::app {
 
-// One export kind: its file extension, the save dialog's one filter and the word that names the
-// kind in the suggested file name.
-struct ExportKind {
-    const char* kind;
-    const char* extension;
-    const char* filter;
-    const char* tag;
-};
-
-// Every export kind, in menu order.
-const std::vector<ExportKind>& EXPORTS();
-
-// The sections a "pin_" or "sched_" kind prints, by prefix; empty for any other kind.
-std::vector<std::string> sections_for(const std::string& kind);
-
-// export(project, kind, opts?): `args` is the list of positional arguments as sent.
+// export(project, kind, opts?): `args` is the list of positional arguments as sent. The kind is
+// looked up in EXPORTS (app/export_kinds.h), whose row names the file and the writer.
 core::Json export_file(Platform& platform, const core::Json& args);
 
 // reveal(path?): `args` is the list of positional arguments as sent. Opens only the data folder,

@@ -1,30 +1,39 @@
 #include "app/menu.h"
 
+#include "app/export_kinds.h"
+
 namespace tolvik::app {
 
 namespace {
 
-MenuItem item(const char* label, const char* command) { return MenuItem{false, label, std::string(command)}; }
-MenuItem separator() { return MenuItem{true, "", std::nullopt}; }
-MenuItem exit_item() { return MenuItem{false, "Exit", std::nullopt}; }
+MenuItem item(const char* label, const char* command, Shortcut shortcut = Shortcut::None) {
+    return MenuItem{false, label, std::string(command), shortcut};
+}
+MenuItem separator() { return MenuItem{true, "", std::nullopt, Shortcut::None}; }
+MenuItem exit_item() { return MenuItem{false, "Exit", std::nullopt, Shortcut::Quit}; }
+
+// One item per export kind, "x:" + its kind; a separator between print-outs of different tags.
+std::vector<MenuItem> print_items() {
+    std::vector<MenuItem> items;
+    const char* tag = nullptr;
+    for (const ExportKind& k : EXPORTS()) {
+        if (tag && std::string(tag) != k.tag) items.push_back(separator());
+        tag = k.tag;
+        items.push_back(item(k.label, ("x:" + std::string(k.kind)).c_str()));
+    }
+    return items;
+}
 
 }  // namespace
 
 const std::vector<Menu>& menu() {
     static const std::vector<Menu> bar = {
         {"File",
-         {item("New project", "new"), item("Open project from a file...", "open"), separator(),
-          item("Save project", "save"), item("Save a copy...", "savecopy"), separator(),
+         {item("New project", "new", Shortcut::New), item("Open project from a file...", "open", Shortcut::Open),
+          separator(), item("Save project", "save", Shortcut::Save), item("Save a copy...", "savecopy"), separator(),
           item("Back up all projects...", "backup"), item("Restore from a backup...", "restore"), separator(),
           item("Open data folder", "folder"), separator(), exit_item()}},
-        {"Print and export",
-         {item("Pinning chart - print sheet", "x:pin_html"), item("Pinning chart - Excel", "x:pin_xlsx"),
-          separator(), item("Key schedule - print sheet", "x:sched_html"),
-          item("Key schedule - Excel", "x:sched_xlsx"), separator(),
-          item("Everything in one record - print sheet", "x:html"),
-          item("Everything in one record - Excel", "x:xlsx"), separator(), item("Key order - Excel", "x:order_xlsx"),
-          item("Key order - print sheet", "x:order_html"),
-          item("Key order - csv for the cutting machine", "x:order_csv")}},
+        {"Print and export", print_items()},
         {"Settings",
          {item("Business details...", "set:business"), item("App colours...", "set:app"),
           item("Print colours...", "set:print")}},

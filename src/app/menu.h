@@ -1,6 +1,8 @@
 #pragma once
-// The menu bar as data. Menu items never call the back end themselves: each sends its command
-// into the page as App.menu('<cmd>'); "Exit" has no command and closes the window.
+// The menu bar as data: every item's label, command and keyboard shortcut, here and nowhere else
+// (the Print and export menu comes from the table of export kinds). Menu items never call the back
+// end themselves: each sends its command into the page as App.menu('<cmd>'); "Exit" has no
+// command and closes the window.
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,10 +12,15 @@
 
 namespace tolvik::app {
 
+// The platform's standard key for an item (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q or what the platform
+// uses instead); the window maps each to its key sequence.
+enum class Shortcut { None, New, Open, Save, Quit };
+
 struct MenuItem {
     bool separator = false;
     std::string label;                   // empty for a separator
     std::optional<std::string> command;  // none for a separator and for "Exit"
+    Shortcut shortcut = Shortcut::None;
 };
 
 struct Menu {

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "core/error.h"
 #include "report/blocks.h"
+#include "report/options.h"
 #include "report/writers.h"
 
 namespace tolvik::app {
@@ -11,8 +12,9 @@ using core::Json;
 
 Json order_preview(const Json& project) {
     // The options an order export hands its writer: the stored settings.
-    Json opts = Json::object();
-    opts["settings"] = load_settings();
+    Json request = Json::object();
+    request["settings"] = load_settings();
+    const report::Options opts = report::read_options(request);
     const report::Built built = report::build(project, opts);
 
     Json lines = Json::array();

@@ -8,18 +8,11 @@
 #include "core/error.h"
 #include "core/values.h"
 #include "keysys/system_spec.h"
-#include "themes/themes.h"
 
 namespace tolvik::report {
 namespace {
 
 const Json kEmpty = Json::object();
-
-const Json& _settings(const Json& opts) {
-    const Json* s = core::member(opts, "settings");
-    return s && s->is_object() ? *s : kEmpty;
-}
-
 const char* const kDot = "  \xC2\xB7  ";  // two blanks, a middle dot, two blanks
 
 }  // namespace
@@ -29,21 +22,13 @@ std::string member_text(const Json& object, std::string_view name) {
     return !v || v->is_null() ? std::string() : core::text_of(*v);
 }
 
-bool option_set(const Json& opts, std::string_view name) { return core::is_set(opts, name); }
-
 std::string project_name(const Json& project, const char* fallback) {
     std::string name = core::text_if_set(project, "name");
     return name.empty() ? fallback : name;
 }
 
-const Json& pal(const Json& opts) {
-    const Json* theme = core::member(_settings(opts), "theme");
-    const Json* id = theme ? core::member(*theme, "print") : nullptr;
-    return themes::print_theme(id ? *id : Json());
-}
-
-std::string css(std::string_view tmpl, const Json& opts) {
-    const Json& palette = pal(opts);
+std::string css(std::string_view tmpl, const Options& opts) {
+    const Json& palette = *opts.palette;
     std::string out;
     out.reserve(tmpl.size() + 256);
     size_t i = 0;
@@ -69,22 +54,8 @@ std::string css(std::string_view tmpl, const Json& opts) {
     return out;
 }
 
-Pair business(const Json& opts) {
-    const Json* b = core::member(_settings(opts), "business");
-    const Json& rec = b && b->is_object() ? *b : kEmpty;
-    std::string contact;
-    for (const char* part : {"address", "phone", "email", "website"}) {
-        std::string text = core::text_if_set(rec, part);
-        if (text.empty()) continue;
-        if (!contact.empty()) contact += kDot;
-        contact += text;
-    }
-    return {core::text_if_set(rec, "name"), contact};
-}
-
-std::string prepared_by(const Json& project, const Json& opts) {
-    std::string mine = core::text_if_set(_settings(opts), "prepared_by");
-    return mine.empty() ? core::text_if_set(project, "prepared_by") : mine;
+std::string prepared_by(const Json& project, const Options& opts) {
+    return opts.prepared_by.empty() ? core::text_if_set(project, "prepared_by") : opts.prepared_by;
 }
 
 namespace {
@@ -97,7 +68,7 @@ long long _count(const Generation& gen, int level) {
 
 }  // namespace
 
-std::string fingerprint(const Generation& gen, const Json& opts) {
+std::string fingerprint(const Generation& gen, const Options& opts) {
     const int levels = gen.levels;
     const long long n = _count(gen, levels);
     std::string group;
@@ -107,13 +78,13 @@ std::string fingerprint(const Generation& gen, const Json& opts) {
         if ((n % m != 0) && ((n < 0) != (m < 0))) --q;  // floor division
         group = " (" + std::to_string(m) + " x " + std::to_string(q) + ")";
     }
-    std::string bitting = option_set(opts, "hide_bitting") ? "withheld" : gen.tmk_bitting;
+    std::string bitting = opts.hide_bitting ? "withheld" : gen.tmk_bitting;
     return bitting + " / " + std::to_string(n) + " keys" + group;
 }
 
-std::vector<Pair> header_block(const Json& project, const Generation& gen, const Json& opts) {
+std::vector<Pair> header_block(const Json& project, const Generation& gen, const Options& opts) {
     const keysys::Keyway& spec = gen.spec;
-    const bool hide = option_set(opts, "hide_bitting");
+    const bool hide = opts.hide_bitting;
     std::vector<Pair> out;
     out.reserve(7);
     out.emplace_back("Project", project_name(project));
@@ -152,9 +123,9 @@ std::vector<Pair> header_block(const Json& project, const Generation& gen, const
     return out;
 }
 
-Schedule schedule_rows(const Json& project, const Generation& gen, const Json& opts) {
+Schedule schedule_rows(const Json& project, const Generation& gen, const Options& opts) {
     const int pins = gen.spec.pins;
-    const bool hide = option_set(opts, "hide_bitting");
+    const bool hide = opts.hide_bitting;
     Schedule s;
     s.titles = {"Code", "Level", "Key", "Under", "Master code"};
     if (!hide) {
@@ -259,23 +230,13 @@ std::string _esc(const Json& value) {
     return _esc(core::text_of(value));
 }
 
-bool wants(const Json& opts, std::string_view section) {
-    const Json* s = core::member(opts, "sections");
-    if (!s || s->is_null() || (s->is_array() && s->empty())) return true;
-    if (!s->is_array()) return false;
-    for (const Json& name : *s)
-        if (name.is_string() && name.get<std::string>() == section) return true;
-    return false;
-}
-
-Built build(const Json& project, const Json& opts) {
+Built build(const Json& project, const Options& opts) {
     if (!project.is_object())
         core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
                                          core::describe(project));
     const Json* system = core::member(project, "system");
     if (!system) core::fail(core::kKeyError, "the project has no system description (member \"system\")");
-    const Json* doors = core::member(opts, "entry_doors");
-    return profile::design(keysys::read_system(*system), !doors || !core::counts_as_empty(doors));
+    return profile::design(keysys::read_system(*system), opts.entry_doors);
 }
 
 }  // namespace tolvik::report

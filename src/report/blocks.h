@@ -1,6 +1,5 @@
 #pragma once
-// The pieces every print-out shares: export options, palette and style sheets, letterhead,
-// preparer, fingerprint, header block, key schedule rows, pin stack tables, HTML escaping,
+// The pieces every print-out shares: style sheets filled from the palette, the preparer, fingerprint, header block, key schedule rows, pin stack tables, HTML escaping,
 // section choice, and the regeneration step that every writer prints from.
 #include <optional>
 #include <string>
@@ -12,10 +11,10 @@
 #include "keysys/generate.h"
 #include "keysys/pinning.h"
 #include "profile/design.h"
+#include "report/options.h"
 
 namespace tolvik::report {
 
-using core::Json;
 using keysys::Cylinder;
 using keysys::Generation;
 
@@ -23,29 +22,21 @@ using keysys::Generation;
 inline constexpr const char* ROW_NAMES[5] = {"bottom pin", "master pin", "2nd master", "3rd master",
                                              "4th master"};
 
-using Pair = std::pair<std::string, std::string>;
-
-// The print palette chosen in opts.settings.theme.print (the default palette otherwise).
-const Json& pal(const Json& opts);
-
 // `tmpl` with every "$slot" replaced by the palette's colour ("#" + hex); "$name" by its name.
-std::string css(std::string_view tmpl, const Json& opts);
-
-// (business name, contact line) from opts.settings.business.
-Pair business(const Json& opts);
+std::string css(std::string_view tmpl, const Options& opts);
 
 // A member's text form, empty only when it is missing or null: a 0 or false typed into a field
 // prints as itself.
 std::string member_text(const Json& object, std::string_view name);
 
 // The settings' preparer, else the project's, else "".
-std::string prepared_by(const Json& project, const Json& opts);
+std::string prepared_by(const Json& project, const Options& opts);
 
 // "24130 / 32 keys (8 x 4)": ties a print-out to its key system.
-std::string fingerprint(const Generation& gen, const Json& opts);
+std::string fingerprint(const Generation& gen, const Options& opts);
 
 // Project, System, Keyway, Levels, Top master key, Keys, Prepared.
-std::vector<Pair> header_block(const Json& project, const Generation& gen, const Json& opts);
+std::vector<Pair> header_block(const Json& project, const Generation& gen, const Options& opts);
 
 // A schedule cell: text, or a whole number (the chamber cuts).
 struct Cell {
@@ -65,7 +56,7 @@ struct Schedule {
     std::vector<ScheduleRow> rows;
 };
 
-Schedule schedule_rows(const Json& project, const Generation& gen, const Json& opts);
+Schedule schedule_rows(const Json& project, const Generation& gen, const Options& opts);
 
 // One row of a pin stack table: its name and one value per chamber (nothing where no pin).
 struct StackRow {
@@ -82,18 +73,12 @@ inline std::string _esc(const std::string& text) { return _esc(std::string_view(
 inline std::string _esc(const char* text) { return _esc(std::string_view(text)); }
 std::string _esc(const Json& value);
 
-// True when opts carries no section list (or an empty one), or `section` is on it.
-bool wants(const Json& opts, std::string_view section);
-
-// True when the option counts as set (not missing, null, false, 0, "", [] or {}).
-bool option_set(const Json& opts, std::string_view name);
-
 // The project's name, or `fallback` when it is empty or missing.
 std::string project_name(const Json& project, const char* fallback = "Key system");
 
 using Built = profile::Design;
 
-// The design of `project`'s system, with entry doors unless opts.entry_doors switches them off.
-Built build(const Json& project, const Json& opts = Json());
+// The design of `project`'s system, with entry doors unless the options leave them out.
+Built build(const Json& project, const Options& opts = Options());
 
 }  // namespace tolvik::report

@@ -94,156 +94,181 @@ std::string _cyl_html(const Cylinder& cyl, int pins, bool hide, const std::strin
     return h;
 }
 
+std::string _letterhead_html(const Pair& business) {
+    const auto& [name, contact] = business;
+    if (name.empty()) return {};
+    std::string h = "<div class=\"letterhead\"><b>" + _esc(name) + "</b>";
+    if (!contact.empty()) h += "<span>" + _esc(contact) + "</span>";
+    return h + "</div>";
+}
+
+namespace {
+
+// The project's name, what kind of sheet this is (by the sections it carries) and the header block.
+void _title(std::string& h, const std::string& name, const Json& project, const Generation& gen,
+            const Options& opts) {
+    const char* kind = !opts.wants("schedule")  ? "pinning chart"
+                       : !opts.wants("pinning") ? "key schedule"
+                                                : "key system record";
+    h += "<h1>" + name + "</h1><p class='sub'>" + kind + "</p>";
+    h += "<div class=\"head\">";
+    for (const auto& [label, value] : header_block(project, gen, opts))
+        h += "<b>" + _esc(label) + "</b><span>" + _esc(value) + "</span>";
+    h += "</div>";
+}
+
+void _schedule(std::string& h, const Json& project, const Generation& gen, const Options& opts) {
+    const Schedule s = schedule_rows(project, gen, opts);
+    h += "<h2>Key schedule</h2><table><thead><tr>";
+    std::vector<std::string> lead(s.titles.size());
+    std::vector<bool> narrow(s.titles.size());
+    for (size_t c = 0; c < s.titles.size(); ++c) {
+        const std::string& t = s.titles[c];
+        narrow[c] = t.size() <= 3;
+        lead[c] = (t == "Code" || t == "Bitting") ? "mono " : "";
+        h += "<th class=\"";
+        h += narrow[c] ? "n" : "";
+        h += "\">" + _esc(t) + "</th>";
+    }
+    h += "</tr></thead><tbody>";
+    for (size_t i = 0; i < s.rows.size(); ++i) {
+        const ScheduleRow& row = s.rows[i];
+        const char* cls = row.kind != "Change" ? "master" : (i % 2 == 1 ? "band" : "");
+        h += "<tr class=\"";
+        h += cls;
+        h += "\">";
+        for (size_t c = 0; c < row.cells.size(); ++c) {
+            const Cell& cell = row.cells[c];
+            h += "<td class=\"" + lead[c];
+            if (cell.number || narrow[c]) h += "n";
+            h += "\">";
+            h += cell.number ? std::to_string(cell.value) : _esc(cell.text);
+            h += "</td>";
+        }
+        h += "</tr>";
+    }
+    h += "</tbody></table>";
+}
+
+// One block per change-key cylinder; an interchangeable core is warned about first, as only its
+// operating shear line is worked out.
+void _pinning(std::string& h, const keysys::Keyway& spec, const std::vector<Cylinder>& cylinders, bool hide,
+              const std::string& fp) {
+    if (spec.sfic)
+        h += "<p class=\"note warn\">" + _esc(spec.name) +
+             " is an interchangeable core. These stacks are the operating shear line only - the control "
+             "shear line for the control key is not worked out here.</p>";
+    h += "<h2>Pinning \xE2\x80\x94 one block per cylinder</h2><p class=\"note\">Bottom row is the bottom pin "
+         "(it rests on the key). Each row above it is a master pin, smallest shear line first. Blank = no "
+         "wafer in that chamber.</p>";
+    for (const Cylinder& c : cylinders) h += _cyl_html(c, spec.pins, hide, fp);
+}
+
+void _kit(std::string& h, const Generation& gen, const std::vector<Cylinder>& cylinders,
+          const std::vector<Cylinder>& doors) {
+    const profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
+    h += "<h2>Pins for these cylinders</h2><p class=\"note\">Bottom pins are listed by depth number, the way a "
+         "kit is sorted. A master wafer is however many increments it spans, so the length is exact for "
+         "this keyway.</p><table class=\"kit\"><thead><tr><th>Bottom pin</th><th>Qty</th><th></th><th>Master "
+         "wafer</th><th>Length</th><th>Qty</th></tr></thead><tbody>";
+    const size_t n = std::max(kit.bottoms.size(), kit.masters.size());
+    for (size_t i = 0; i < n; ++i) {
+        h += "<tr>";
+        if (i < kit.bottoms.size())
+            h += "<td class=\"n\">#" + std::to_string(kit.bottoms[i].depth) + "</td><td class=\"n\">" +
+                 std::to_string(kit.bottoms[i].count) + "</td><td></td>";
+        else
+            h += "<td class=\"n\"></td><td class=\"n\"></td><td></td>";
+        if (i < kit.masters.size())
+            h += "<td class=\"n\">" + std::to_string(kit.masters[i].steps) + " steps</td><td class=\"n\">" +
+                 core::fixed(kit.masters[i].inches, 3) + " in</td><td class=\"n\">" +
+                 std::to_string(kit.masters[i].count) + "</td></tr>";
+        else
+            h += "<td class=\"n\"></td><td class=\"n\"></td><td class=\"n\"></td></tr>";
+    }
+    h += "<tr><td colspan=6 class='sum'>" + std::to_string(kit.cylinders) + " cylinders &middot; " +
+         std::to_string(kit.chambers) + " chambers &middot; " + std::to_string(kit.top_pins) + " top pins and " +
+         std::to_string(kit.springs) + " springs &middot; " + std::to_string(kit.master_total) +
+         " master wafers in total</td></tr></tbody></table>";
+}
+
+void _doors(std::string& h, const keysys::Keyway& spec, const std::vector<Cylinder>& doors, bool hide,
+            const std::string& fp) {
+    h += "<h2>Group / entry door cylinders</h2><p class=\"note\">Pinned this way the door opens for the top "
+         "master, that group master, and every change key in the group. No extra keys are cut.</p>";
+    for (const Cylinder& c : doors) h += _cyl_html(c, spec.pins, hide, fp);
+}
+
+void _profiles(std::string& h, const Generation& gen, const Json& palette) {
+    h += "<h2>Blade profiles</h2><p class=\"note\">Drawn to scale from the depth and space chart. Print at "
+         "100% and a key laid on the paper lines up with its own profile.</p>";
+    const std::string ink = "#" + palette["ink"].get<std::string>();
+    const std::string muted = "#" + palette["muted"].get<std::string>();
+    for (const keysys::KeyNode& node : gen.nodes)
+        h += "<div class=\"prof\"><b>" + _esc(node.code.empty() ? node.id : node.code) + "</b> <span>" +
+             _esc(node.bitting) + "</span>" + _blade_art(gen.spec, node.cuts, ink, muted) + "</div>";
+}
+
+void _chart(std::string& h, const keysys::Keyway& spec) {
+    h += "<h2>Depth and space chart &mdash; " + _esc(spec.name) +
+         "</h2><table class=\"kit\"><thead><tr><th>Depth</th><th>Blade remaining</th><th></th><th>Cut</th>"
+         "<th>From the shoulder</th></tr></thead><tbody>";
+    const int n = std::max(spec.dmax - spec.dmin + 1, spec.pins);
+    for (int i = 0; i < n; ++i) {
+        const int d = spec.dmin + i;
+        h += "<tr>";
+        if (d <= spec.dmax)
+            h += "<td class=\"n\">" + std::to_string(d) + "</td><td class=\"n\">" +
+                 core::fixed(keysys::root_of(spec, d), 3) + " in</td>";
+        else
+            h += "<td></td><td></td>";
+        h += "<td></td>";
+        if (i < spec.pins)
+            h += "<td class=\"n\">" + std::to_string(i + 1) + "</td><td class=\"n\">" +
+                 core::fixed(spec.first + spec.space * i, 3) + " in</td>";
+        else
+            h += "<td></td><td></td>";
+        h += "</tr>";
+    }
+    h += "<tr><td colspan=5 class=\"sum\">MACS " + std::to_string(spec.macs) + " &middot; " +
+         std::to_string(spec.pins) + " cuts &middot; depths " + std::to_string(spec.dmin) + "-" +
+         std::to_string(spec.dmax);
+    if (!spec.verified) h += " &middot; unverified: check this chart before cutting";
+    h += "</td></tr></tbody></table>";
+}
+
+// The system's warnings and the reminder about phantom keys, then the end of the document.
+void _closing(std::string& h, const Generation& gen) {
+    for (const std::string& w : gen.warnings) h += "<p class=\"note warn\">" + _esc(w) + "</p>";
+    h += "<p class=\"note\">Phantom keys: any cylinder with master pins is opened by more bittings than the keys you "
+         "issue \xE2\x80\x94 the keys/lock figure. Bench-check a few cylinders with real pins and a caliper before "
+         "cutting the whole system.</p></body></html>";
+}
+
+}  // namespace
+
 std::string write_html(const std::string& path, const Json& project, const Generation& gen,
                        const std::vector<Cylinder>& cylinders, const std::vector<Cylinder>& doors,
-                       const Json& opts) {
+                       const Options& opts) {
     const keysys::Keyway& spec = gen.spec;
-    const Json& palette = pal(opts);
-    const bool hide = option_set(opts, "hide_bitting");
     const std::string fp = fingerprint(gen, opts);
     const std::string name = _esc(project_name(project));
-    const auto [biz, contact] = business(opts);
 
     std::string h;
     h.reserve(64 * 1024 + gen.nodes.size() * 400 + cylinders.size() * 1200);
     h += "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + name +
          " \xE2\x80\x94 key schedule</title><style>" + css(_SHEET_CSS, opts) + "</style></head><body>";
     h += "<button class=\"noprint\" onclick=\"window.print()\">Print / save as PDF</button>";
-    if (!biz.empty()) {
-        h += "<div class=\"letterhead\"><b>" + _esc(biz) + "</b>";
-        if (!contact.empty()) h += "<span>" + _esc(contact) + "</span>";
-        h += "</div>";
-    }
-    const char* kind = !wants(opts, "schedule")  ? "pinning chart"
-                       : !wants(opts, "pinning") ? "key schedule"
-                                                 : "key system record";
-    h += "<h1>" + name + "</h1><p class='sub'>" + kind + "</p>";
-
-    h += "<div class=\"head\">";
-    for (const auto& [label, value] : header_block(project, gen, opts))
-        h += "<b>" + _esc(label) + "</b><span>" + _esc(value) + "</span>";
-    h += "</div>";
-
-    if (wants(opts, "schedule")) {
-        const Schedule s = schedule_rows(project, gen, opts);
-        h += "<h2>Key schedule</h2><table><thead><tr>";
-        std::vector<std::string> lead(s.titles.size());
-        std::vector<bool> narrow(s.titles.size());
-        for (size_t c = 0; c < s.titles.size(); ++c) {
-            const std::string& t = s.titles[c];
-            narrow[c] = t.size() <= 3;
-            lead[c] = (t == "Code" || t == "Bitting") ? "mono " : "";
-            h += "<th class=\"";
-            h += narrow[c] ? "n" : "";
-            h += "\">" + _esc(t) + "</th>";
-        }
-        h += "</tr></thead><tbody>";
-        for (size_t i = 0; i < s.rows.size(); ++i) {
-            const ScheduleRow& row = s.rows[i];
-            const char* cls = row.kind != "Change" ? "master" : (i % 2 == 1 ? "band" : "");
-            h += "<tr class=\"";
-            h += cls;
-            h += "\">";
-            for (size_t c = 0; c < row.cells.size(); ++c) {
-                const Cell& cell = row.cells[c];
-                h += "<td class=\"" + lead[c];
-                if (cell.number || narrow[c]) h += "n";
-                h += "\">";
-                h += cell.number ? std::to_string(cell.value) : _esc(cell.text);
-                h += "</td>";
-            }
-            h += "</tr>";
-        }
-        h += "</tbody></table>";
-    }
-
-    const bool pinning = wants(opts, "pinning");
-    if (pinning && spec.sfic)
-        h += "<p class=\"note warn\">" + _esc(spec.name) +
-             " is an interchangeable core. These stacks are the operating shear line only - the control "
-             "shear line for the control key is not worked out here.</p>";
-    if (pinning) {
-        h += "<h2>Pinning \xE2\x80\x94 one block per cylinder</h2><p class=\"note\">Bottom row is the bottom pin "
-             "(it rests on the key). Each row above it is a master pin, smallest shear line first. Blank = no "
-             "wafer in that chamber.</p>";
-        for (const Cylinder& c : cylinders) h += _cyl_html(c, spec.pins, hide, fp);
-    }
-
-    if (wants(opts, "kit")) {
-        const profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
-        h += "<h2>Pins for these cylinders</h2><p class=\"note\">Bottom pins are listed by depth number, the way a "
-             "kit is sorted. A master wafer is however many increments it spans, so the length is exact for "
-             "this keyway.</p><table class=\"kit\"><thead><tr><th>Bottom pin</th><th>Qty</th><th></th><th>Master "
-             "wafer</th><th>Length</th><th>Qty</th></tr></thead><tbody>";
-        const size_t n = std::max(kit.bottoms.size(), kit.masters.size());
-        for (size_t i = 0; i < n; ++i) {
-            h += "<tr>";
-            if (i < kit.bottoms.size())
-                h += "<td class=\"n\">#" + std::to_string(kit.bottoms[i].depth) + "</td><td class=\"n\">" +
-                     std::to_string(kit.bottoms[i].count) + "</td><td></td>";
-            else
-                h += "<td class=\"n\"></td><td class=\"n\"></td><td></td>";
-            if (i < kit.masters.size())
-                h += "<td class=\"n\">" + std::to_string(kit.masters[i].steps) + " steps</td><td class=\"n\">" +
-                     core::fixed(kit.masters[i].inches, 3) + " in</td><td class=\"n\">" +
-                     std::to_string(kit.masters[i].count) + "</td></tr>";
-            else
-                h += "<td class=\"n\"></td><td class=\"n\"></td><td class=\"n\"></td></tr>";
-        }
-        h += "<tr><td colspan=6 class='sum'>" + std::to_string(kit.cylinders) + " cylinders &middot; " +
-             std::to_string(kit.chambers) + " chambers &middot; " + std::to_string(kit.top_pins) +
-             " top pins and " + std::to_string(kit.springs) + " springs &middot; " +
-             std::to_string(kit.master_total) + " master wafers in total</td></tr></tbody></table>";
-    }
-
-    if (!doors.empty() && pinning) {
-        h += "<h2>Group / entry door cylinders</h2><p class=\"note\">Pinned this way the door opens for the top "
-             "master, that group master, and every change key in the group. No extra keys are cut.</p>";
-        for (const Cylinder& c : doors) h += _cyl_html(c, spec.pins, hide, fp);
-    }
-
-    if (!hide && gen.nodes.size() <= 60 && wants(opts, "profiles")) {
-        h += "<h2>Blade profiles</h2><p class=\"note\">Drawn to scale from the depth and space chart. Print at "
-             "100% and a key laid on the paper lines up with its own profile.</p>";
-        const std::string ink = "#" + palette["ink"].get<std::string>();
-        const std::string muted = "#" + palette["muted"].get<std::string>();
-        for (const keysys::KeyNode& node : gen.nodes)
-            h += "<div class=\"prof\"><b>" + _esc(node.code.empty() ? node.id : node.code) + "</b> <span>" +
-                 _esc(node.bitting) + "</span>" + _blade_art(spec, node.cuts, ink, muted) + "</div>";
-    }
-
-    if (wants(opts, "chart")) {
-        h += "<h2>Depth and space chart &mdash; " + _esc(spec.name) +
-             "</h2><table class=\"kit\"><thead><tr><th>Depth</th><th>Blade remaining</th><th></th><th>Cut</th>"
-             "<th>From the shoulder</th></tr></thead><tbody>";
-        const int n = std::max(spec.dmax - spec.dmin + 1, spec.pins);
-        for (int i = 0; i < n; ++i) {
-            const int d = spec.dmin + i;
-            h += "<tr>";
-            if (d <= spec.dmax)
-                h += "<td class=\"n\">" + std::to_string(d) + "</td><td class=\"n\">" +
-                     core::fixed(keysys::root_of(spec, d), 3) + " in</td>";
-            else
-                h += "<td></td><td></td>";
-            h += "<td></td>";
-            if (i < spec.pins)
-                h += "<td class=\"n\">" + std::to_string(i + 1) + "</td><td class=\"n\">" +
-                     core::fixed(spec.first + spec.space * i, 3) + " in</td>";
-            else
-                h += "<td></td><td></td>";
-            h += "</tr>";
-        }
-        h += "<tr><td colspan=5 class=\"sum\">MACS " + std::to_string(spec.macs) + " &middot; " +
-             std::to_string(spec.pins) + " cuts &middot; depths " + std::to_string(spec.dmin) + "-" +
-             std::to_string(spec.dmax);
-        if (!spec.verified) h += " &middot; unverified: check this chart before cutting";
-        h += "</td></tr></tbody></table>";
-    }
-
-    for (const std::string& w : gen.warnings) h += "<p class=\"note warn\">" + _esc(w) + "</p>";
-    h += "<p class=\"note\">Phantom keys: any cylinder with master pins is opened by more bittings than the keys you "
-         "issue \xE2\x80\x94 the keys/lock figure. Bench-check a few cylinders with real pins and a caliper before "
-         "cutting the whole system.</p></body></html>";
+    h += _letterhead_html(opts.business);
+    _title(h, name, project, gen, opts);
+    if (opts.wants("schedule")) _schedule(h, project, gen, opts);
+    const bool pinning = opts.wants("pinning");
+    if (pinning) _pinning(h, spec, cylinders, opts.hide_bitting, fp);
+    if (opts.wants("kit")) _kit(h, gen, cylinders, doors);
+    if (!doors.empty() && pinning) _doors(h, spec, doors, opts.hide_bitting, fp);
+    if (!opts.hide_bitting && gen.nodes.size() <= 60 && opts.wants("profiles")) _profiles(h, gen, *opts.palette);
+    if (opts.wants("chart")) _chart(h, spec);
+    _closing(h, gen);
 
     core::write_text_file_atomic(core::path_from_text(path), h);
     return path;

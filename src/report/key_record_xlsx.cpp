@@ -42,9 +42,9 @@ double _block_height(int rows, const std::string& opens) {
 // One call of write_xlsx: the inputs, the palette's styles and the workbook.
 class RecordBook {
 public:
-    RecordBook(const Json& project, const Generation& gen, const Json& opts)
-        : project_(project), gen_(gen), opts_(opts), p_(pal(opts)), pins_(gen.spec.pins),
-          hide_(option_set(opts, "hide_bitting")), biz_(business(opts)),
+    RecordBook(const Json& project, const Generation& gen, const Options& opts)
+        : project_(project), gen_(gen), opts_(opts), p_(*opts.palette), pins_(gen.spec.pins),
+          hide_(opts.hide_bitting), biz_(opts.business),
           header_(header_block(project, gen, opts)) {
         auto c = [&](const char* slot) { return p_[slot].get<std::string>(); };
         ink_ = c("ink");
@@ -389,7 +389,7 @@ public:
 private:
     const Json& project_;
     const Generation& gen_;
-    const Json& opts_;
+    const Options& opts_;
     const Json& p_;
     const int pins_;
     const bool hide_;
@@ -405,16 +405,16 @@ private:
 
 std::string write_xlsx(const std::string& path, const Json& project, const Generation& gen,
                        const std::vector<Cylinder>& cylinders, const std::vector<Cylinder>& doors,
-                       const Json& opts) {
+                       const Options& opts) {
     RecordBook rb(project, gen, opts);
-    if (wants(opts, "schedule")) rb.schedule_sheet();
-    const bool pinning = wants(opts, "pinning");
+    if (opts.wants("schedule")) rb.schedule_sheet();
+    const bool pinning = opts.wants("pinning");
     if (pinning)
         rb.pin_sheet("Pinning", cylinders,
                      "Load the bottom pin first (it rests on the key), then the master pins above it, smallest "
                      "shear line first. A blank cell means no wafer in that chamber.");
     const profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
-    if (wants(opts, "kit")) {
+    if (opts.wants("kit")) {
         rb.kit_sheet(kit);
         if (!doors.empty() && pinning)
             rb.pin_sheet("Entry Doors", doors,

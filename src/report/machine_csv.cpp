@@ -42,7 +42,7 @@ void _row(std::string& out, std::initializer_list<std::string> fields) {
 
 }  // namespace
 
-std::string write_machine_csv(const std::string& path, const Json& project, const Generation& gen, const Json&) {
+std::string write_machine_csv(const std::string& path, const Json& project, const Generation& gen, const Options&) {
     const keysys::Keyway& spec = gen.spec;
     std::string out;
     _row(out, {"Stamp", "Keyway", "Blank", "Bitting", "Spaces", "Depths", "Qty", "Door", "Notes"});

@@ -147,7 +147,7 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
     return out;
 }
 
-std::vector<Pair> order_header(const Json& project, const Json& opts) {
+std::vector<Pair> order_header(const Json& project, const Options& opts) {
     const Json& order = _map(project, "order");
     std::string date = core::text_if_set(order, "date");
     if (date.empty()) date = core::long_date_now();
@@ -184,19 +184,14 @@ tfoot td { border:0; border-top:2px solid $rule; font-weight:700; padding-top:8p
 )CSS";
 
 std::string write_order_html(const std::string& path, const Json& project, const Generation& gen,
-                             const Json& opts) {
+                             const Options& opts) {
     const std::vector<OrderLine> lines = order_lines(project, gen);
-    const auto [biz, contact] = business(opts);
     std::string h;
     h.reserve(16 * 1024 + lines.size() * 300);
     h += "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + _esc(project_name(project, "Key order")) +
          " \xE2\x80\x94 key order</title><style>" + css(_ORDER_CSS, opts) + "</style></head><body>";
     h += "<button class=\"noprint\" onclick=\"window.print()\">Print / save as PDF</button>";
-    if (!biz.empty()) {
-        h += "<div class=\"letterhead\"><b>" + _esc(biz) + "</b>";
-        if (!contact.empty()) h += "<span>" + _esc(contact) + "</span>";
-        h += "</div>";
-    }
+    h += _letterhead_html(opts.business);
     h += "<h1>Key cutting order</h1><p class=\"sub\">" + _esc(project_name(project)) + "</p>";
     h += "<div class=\"head\">";
     for (const auto& [label, value] : order_header(project, opts)) {
@@ -229,14 +224,14 @@ std::string write_order_html(const std::string& path, const Json& project, const
 }
 
 std::string write_order_xlsx(const std::string& path, const Json& project, const Generation& gen,
-                             const Json& opts) {
+                             const Options& opts) {
     using xlsx::Style;
-    const Json& p = pal(opts);
+    const Json& p = *opts.palette;
     auto c = [&](const char* slot) { return p[slot].get<std::string>(); };
     const std::string ink = c("ink"), muted = c("muted"), line = c("line"), rule = c("rule");
     const auto font = xlsx::font_style;
     const std::vector<OrderLine> lines = order_lines(project, gen);
-    const auto [biz, contact] = business(opts);
+    const auto& [biz, contact] = opts.business;
 
     xlsx::Book book;
     lxw_worksheet* ws = book.sheet("Key order");

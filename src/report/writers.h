@@ -8,13 +8,17 @@
 #include "keysys/generate.h"
 #include "keysys/pinning.h"
 #include "report/blocks.h"
+#include "report/options.h"
 
 namespace tolvik::report {
 
 // The key record (schedule, pinning, kit, entry doors, blade profiles, chart) as a print sheet.
 std::string write_html(const std::string& path, const Json& project, const Generation& gen,
                        const std::vector<Cylinder>& cylinders, const std::vector<Cylinder>& doors,
-                       const Json& opts);
+                       const Options& opts);
+
+// The letterhead of a print sheet: the business name over its contact line; "" without a name.
+std::string _letterhead_html(const Pair& business);
 
 // The HTML block of one cylinder; `fp` is the system's fingerprint printed at its foot.
 std::string _cyl_html(const Cylinder& cyl, int pins, bool hide, const std::string& fp);
@@ -25,7 +29,7 @@ extern const char* const _SHEET_CSS;
 // The key record as an xlsx workbook.
 std::string write_xlsx(const std::string& path, const Json& project, const Generation& gen,
                        const std::vector<Cylinder>& cylinders, const std::vector<Cylinder>& doors,
-                       const Json& opts);
+                       const Options& opts);
 
 // One line of a key cutting order.
 struct OrderLine {
@@ -41,18 +45,18 @@ struct OrderLine {
 };
 
 std::vector<OrderLine> order_lines(const Json& project, const Generation& gen);
-std::vector<Pair> order_header(const Json& project, const Json& opts = Json());
+std::vector<Pair> order_header(const Json& project, const Options& opts = Options());
 Json to_json(const OrderLine& line);
 
 extern const char* const _ORDER_CSS;
 
 std::string write_order_xlsx(const std::string& path, const Json& project, const Generation& gen,
-                             const Json& opts);
+                             const Options& opts);
 std::string write_order_html(const std::string& path, const Json& project, const Generation& gen,
-                             const Json& opts);
+                             const Options& opts);
 
 // The order as CSV for key-cutting machine software.
 std::string write_machine_csv(const std::string& path, const Json& project, const Generation& gen,
-                              const Json& opts);
+                              const Options& opts);
 
 }  // namespace tolvik::report

@@ -88,10 +88,13 @@ QString make_token() {
 
 // The desktop's usual key for a menu command, where it has one.
 QKeySequence shortcut_for(const app::MenuItem& item) {
-    if (!item.command) return QKeySequence(QKeySequence::Quit);
-    if (*item.command == "new") return QKeySequence(QKeySequence::New);
-    if (*item.command == "open") return QKeySequence(QKeySequence::Open);
-    if (*item.command == "save") return QKeySequence(QKeySequence::Save);
+    switch (item.shortcut) {
+        case app::Shortcut::New: return QKeySequence(QKeySequence::New);
+        case app::Shortcut::Open: return QKeySequence(QKeySequence::Open);
+        case app::Shortcut::Save: return QKeySequence(QKeySequence::Save);
+        case app::Shortcut::Quit: return QKeySequence(QKeySequence::Quit);
+        case app::Shortcut::None: break;
+    }
     return {};
 }
 

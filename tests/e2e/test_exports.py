@@ -2,12 +2,14 @@
 and read back by real readers (openpyxl for workbooks, the csv module for the machine list)."""
 import csv
 import io
+import json
 import os
 import pathlib
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from fixtures import DataFolderTest, main, sample_document  # noqa: E402
+from fixtures import DataFolderTest, main, runner, sample_document  # noqa: E402
 
 try:
     import openpyxl
@@ -250,6 +252,42 @@ class AwkwardProjects(ExportTest):
                     if name == "empty" and kind == "order_csv":
                         self.assertEqual(pathlib.Path(path).read_bytes(),
                                          b"Stamp,Keyway,Blank,Bitting,Spaces,Depths,Qty,Door,Notes\r\n")
+
+
+class KindsTable(ExportTest):
+    """`export_kinds`: the one table the menu is built from and the export dialog reads."""
+
+    def test_the_table_is_the_menu_and_the_dispatch(self):
+        kinds = self.bridge.call("export_kinds")
+        self.assertEqual([k["kind"] for k in kinds], ["pin_html", "pin_xlsx", "sched_html", "sched_xlsx", "html",
+                                                      "xlsx", "order_xlsx", "order_html", "order_csv"])
+        menu = json.loads(subprocess.run([runner(), "--menu"], capture_output=True, check=True).stdout)
+        printed = [(i["label"], i["command"]) for i in menu[1]["items"] if "label" in i]
+        self.assertEqual(printed, [(k["label"], "x:" + k["kind"]) for k in kinds])
+        for k in kinds:
+            with self.subTest(kind=k["kind"]):
+                self.assertEqual(k["extension"], KINDS[k["kind"]][0])
+                self.assertEqual(k["order"], k["kind"].startswith("order_"))
+                self.assertEqual(k["opened"], k["kind"] != "order_csv")
+                self.assertTrue(k["title"])
+
+    def test_sections_are_what_the_file_carries(self):
+        by_kind = {k["kind"]: k for k in self.bridge.call("export_kinds")}
+        # A workbook always ends with System Setup, which holds the depth and space chart, and has
+        # no blade profiles.
+        self.assertEqual((by_kind["pin_xlsx"]["fixed"], by_kind["pin_xlsx"]["choices"]), (["pinning", "kit", "chart"], []))
+        self.assertEqual(by_kind["sched_xlsx"]["fixed"], ["schedule", "chart"])
+        self.assertEqual((by_kind["xlsx"]["fixed"], by_kind["xlsx"]["choices"]), (["chart"], ["schedule", "pinning", "kit"]))
+        self.assertEqual(by_kind["html"]["choices"], ["schedule", "pinning", "kit", "profiles", "chart"])
+        self.assertEqual((by_kind["order_csv"]["fixed"], by_kind["order_csv"]["choices"]), ([], []))
+        if openpyxl is not None:
+            path = self.export(sample_document(), "sched_xlsx")["result"]["path"]
+            setup = openpyxl.load_workbook(path)["System Setup"]
+            self.assertIn("Depth and space chart", [c.value for row in setup.iter_rows() for c in row])
+
+    def test_takes_no_arguments(self):
+        answer = self.bridge.request("export_kinds", 1)
+        self.assertEqual(answer["result"], {"error": "TypeError: export_kinds takes 0 arguments, 1 given"})
 
 
 if __name__ == "__main__":

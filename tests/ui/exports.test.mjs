@@ -60,6 +60,8 @@ test('every export kind through its dialog', { skip: noDialogHook() }, async () 
       await app.menu(`x:${kind}`);
       await page.waitForSelector(READY);
       for (const s of leaveOut) await page.click(`input[data-section="${s}"]`);
+      // The workbook's System Setup sheet always carries the depth and space chart.
+      if (kind === 'pin_xlsx') assert.match(await app.text('.export-dialog .muted'), /Pin kit, Depth and space chart\./);
       if (await page.$('#export-open')) {
         if (await page.$eval('#export-open', (c) => c.checked)) await page.click('#export-open');
       }

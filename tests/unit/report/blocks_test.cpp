@@ -30,10 +30,10 @@ report::Generation gen_of(const Json& project) { return report::build(project).g
 
 TEST(Palette, FillsSlotsByTheLongestName) {
     const Json opts = with_settings(settings("", "plain"));
-    EXPECT_EQ(report::css("a{color:$bad_soft;b:$bad;c:$bad-x}/* $name */ $nope $ $1x", opts),
+    EXPECT_EQ(report::css("a{color:$bad_soft;b:$bad;c:$bad-x}/* $name */ $nope $ $1x", report::read_options(opts)),
               "a{color:#DDDDDD;b:#000000;c:#000000-x}/* Plain black & white */ $nope $ $1x");
     for (const Json& opts2 : {Json(), Json::object(), with_settings(Json::object()), with_settings(settings("", "teal"))})
-        EXPECT_EQ(report::pal(opts2)["name"], "Brass & stone") << opts2.dump();
+        EXPECT_EQ((*report::read_options(opts2).palette)["name"], "Brass & stone") << opts2.dump();
 }
 
 TEST(Letterhead, ContactLineJoinsWhatIsThere) {
@@ -47,11 +47,11 @@ TEST(Letterhead, ContactLineJoinsWhatIsThere) {
     for (const auto& c : cases) {
         Json s = settings();
         s["business"] = Json::parse(c.business);
-        auto [name, contact] = report::business(with_settings(s));
+        auto [name, contact] = report::read_options(with_settings(s)).business;
         EXPECT_EQ(name, c.name) << c.business;
         EXPECT_EQ(contact, c.contact) << c.business;
     }
-    auto [name, contact] = report::business(Json::object());
+    auto [name, contact] = report::read_options(Json::object()).business;
     EXPECT_EQ(name + contact, "");
 }
 
@@ -59,27 +59,27 @@ TEST(PreparedBy, SettingsWinOverTheProject) {
     Json project = sample_project();
     project["prepared_by"] = "Pat";
     Json s = settings();
-    EXPECT_EQ(report::prepared_by(project, with_settings(s)), "Pat");
+    EXPECT_EQ(report::prepared_by(project, report::read_options(with_settings(s))), "Pat");
     s["prepared_by"] = "Ann";
-    EXPECT_EQ(report::prepared_by(project, with_settings(s)), "Ann");
-    EXPECT_EQ(report::prepared_by(project, Json()), "Pat");
-    EXPECT_EQ(report::prepared_by(sample_project(), Json()), "");
+    EXPECT_EQ(report::prepared_by(project, report::read_options(with_settings(s))), "Ann");
+    EXPECT_EQ(report::prepared_by(project, report::Options()), "Pat");
+    EXPECT_EQ(report::prepared_by(sample_project(), report::Options()), "");
 }
 
 TEST(Fingerprint, GroupPartOnlyWithMasters) {
     Json hide = Json::object();
     hide["hide_bitting"] = true;
     const auto sample = gen_of(sample_project());
-    EXPECT_EQ(report::fingerprint(sample, Json()), "24130 / 32 keys (8 x 4)");
-    EXPECT_EQ(report::fingerprint(sample, hide), "withheld / 32 keys (8 x 4)");
+    EXPECT_EQ(report::fingerprint(sample, report::Options()), "24130 / 32 keys (8 x 4)");
+    EXPECT_EQ(report::fingerprint(sample, report::read_options(hide)), "withheld / 32 keys (8 x 4)");
 
     Json two = sample_project();
     two["system"] = system_of(2, R"([{"role": 2, "opts": [4, 6, 8]}, {"role": 2, "opts": [0, 2, 6, 8]}])");
-    EXPECT_EQ(report::fingerprint(gen_of(two), Json()), "24130 / 12 keys");
+    EXPECT_EQ(report::fingerprint(gen_of(two), report::Options()), "24130 / 12 keys");
 
     Json one = sample_project();
     one["system"]["levels"] = 1;
-    EXPECT_EQ(report::fingerprint(gen_of(one), Json()), "24130 / 1 keys");
+    EXPECT_EQ(report::fingerprint(gen_of(one), report::Options()), "24130 / 1 keys");
 }
 
 TEST(HeaderBlock, SampleProject) {
@@ -87,7 +87,7 @@ TEST(HeaderBlock, SampleProject) {
     Json s = settings();
     s["prepared_by"] = "Ann";
     const auto gen = gen_of(sample_project());
-    const auto rows = report::header_block(sample_project(), gen, with_settings(s));
+    const auto rows = report::header_block(sample_project(), gen, report::read_options(with_settings(s)));
     const std::vector<report::Pair> want = {
         {"Project", "Cedar Court Apartments"},
         {"System", "24130 / 32 keys (8 x 4)"},
@@ -108,7 +108,7 @@ TEST(HeaderBlock, LockedNamelessOneLevelAndHidden) {
     project["system"]["levels"] = 1;
     Json opts = Json::object();
     opts["hide_bitting"] = 1;
-    const auto rows = report::header_block(project, gen_of(project), opts);
+    const auto rows = report::header_block(project, gen_of(project), report::read_options(opts));
     EXPECT_EQ(rows[0].second, "Key system");
     EXPECT_EQ(rows[1].second, "withheld / 1 keys   LOCKED  - keys are cut to this system");
     EXPECT_EQ(rows[3].second, "1  (TMK)");
@@ -121,7 +121,7 @@ TEST(HeaderBlock, LevelCountsOrderedAsText) {
     // Levels 10 and 11 come before 2 when the level numbers are compared as text.
     Json project = sample_project();
     project["system"]["levels"] = 11;
-    const auto rows = report::header_block(project, gen_of(project), Json());
+    const auto rows = report::header_block(project, gen_of(project), report::Options());
     EXPECT_EQ(rows[5].second.substr(0, 40), "TMK: 1  level 10: 0  level 11: 0  level ");
 }
 
@@ -140,7 +140,7 @@ TEST(Schedule, SampleRows) {
     project["labels"]["CK 1"]["issued_to"] = "Flat 1";
     project["labels"]["CK 1"]["notes"] = 0;  // a number typed as a note still prints
     project["labels"]["TMK"] = Json::parse(R"({"door": "ignored for a master", "notes": "safe"})");
-    const auto s = report::schedule_rows(project, gen_of(project), Json());
+    const auto s = report::schedule_rows(project, gen_of(project), report::Options());
     EXPECT_EQ(s.titles, (std::vector<std::string>{"Code", "Level", "Key", "Under", "Master code", "1", "2", "3", "4",
                                                   "5", "Bitting", "MACS", "Door / opens", "Issued to", "Date", "Notes"}));
     ASSERT_EQ(s.rows.size(), 41u);
@@ -164,7 +164,7 @@ TEST(Schedule, SampleRows) {
 TEST(Schedule, HiddenBittingsAndLevelNames) {
     Json hide = Json::object();
     hide["hide_bitting"] = "yes";
-    const auto s = report::schedule_rows(sample_project(), gen_of(sample_project()), hide);
+    const auto s = report::schedule_rows(sample_project(), gen_of(sample_project()), report::read_options(hide));
     EXPECT_EQ(s.titles, (std::vector<std::string>{"Code", "Level", "Key", "Under", "Master code", "Door / opens",
                                                   "Issued to", "Date", "Notes"}));
     for (const auto& r : s.rows) ASSERT_EQ(r.cells.size(), 9u);
@@ -172,14 +172,14 @@ TEST(Schedule, HiddenBittingsAndLevelNames) {
     Json four = sample_project();
     four["system"] = system_of(4, R"([{"role": 2, "opts": [4, 6]}, {"role": 3, "opts": [0, 6]}, {}, {},
                                      {"role": 4, "opts": [2, 4]}])");
-    const auto s4 = report::schedule_rows(four, gen_of(four), Json());
+    const auto s4 = report::schedule_rows(four, gen_of(four), report::Options());
     EXPECT_EQ(s4.rows[1].cells[1].text, "Master L2");
     EXPECT_EQ(s4.rows[3].cells[1].text, "Master L3");
     EXPECT_EQ(s4.rows.back().cells[1].text, "Change");
 
     Json one = sample_project();
     one["system"]["levels"] = 1;
-    const auto s1 = report::schedule_rows(one, gen_of(one), Json());
+    const auto s1 = report::schedule_rows(one, gen_of(one), report::Options());
     ASSERT_EQ(s1.rows.size(), 1u);
     EXPECT_EQ(s1.rows[0].cells[1].text, "Top master");
     EXPECT_EQ(s1.rows[0].cells[3].text, "\u2014");
@@ -237,19 +237,19 @@ TEST(Wants, SectionLists) {
     for (const auto& c : cases) {
         const Json opts = Json::parse(c.opts);
         std::istringstream yes(c.yes), no(c.no);
-        for (std::string s; yes >> s;) EXPECT_TRUE(report::wants(opts, s)) << c.opts << " " << s;
-        for (std::string s; no >> s;) EXPECT_FALSE(report::wants(opts, s)) << c.opts << " " << s;
+        for (std::string s; yes >> s;) EXPECT_TRUE(report::read_options(opts).wants(s)) << c.opts << " " << s;
+        for (std::string s; no >> s;) EXPECT_FALSE(report::read_options(opts).wants(s)) << c.opts << " " << s;
     }
-    EXPECT_TRUE(report::wants(Json(), "kit"));
+    EXPECT_TRUE(report::Options().wants("kit"));
 }
 
 TEST(Build, EntryDoorsFollowTheOption) {
     const auto all = report::build(sample_project());
     EXPECT_EQ(all.cylinders.size(), 32u);
     EXPECT_EQ(all.doors.size(), 8u);
-    EXPECT_EQ(report::build(sample_project(), Json::parse(R"({"entry_doors": true})")).doors.size(), 8u);
+    EXPECT_EQ(report::build(sample_project(), report::read_options(Json::parse(R"({"entry_doors": true})"))).doors.size(), 8u);
     for (const char* off : {R"({"entry_doors": false})", R"({"entry_doors": null})", R"({"entry_doors": 0})"})
-        EXPECT_TRUE(report::build(sample_project(), Json::parse(off)).doors.empty()) << off;
+        EXPECT_TRUE(report::build(sample_project(), report::read_options(Json::parse(off))).doors.empty()) << off;
 
     Json bare = sample_project();
     bare.erase("system");

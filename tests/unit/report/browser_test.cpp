@@ -65,9 +65,9 @@ TEST_F(Printing, KeyRecordPrintsLandscape) {
     opts["settings"] = settings();
     Json project = sample_project();
     project["labels"]["CK 5"]["notes"] = "Tenant <new> & \"urgent\"";
-    const auto b = report::build(project, opts);
+    const auto b = report::build(project, report::read_options(opts));
     const std::string html = out("key_record.html");
-    report::write_html(html, project, b.gen, b.cylinders, b.doors, opts);
+    report::write_html(html, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
     const auto [pages, w, h] = page_info(print_to_pdf(html, out("key_record.pdf"), scratch_));
     EXPECT_GE(pages, 3);
     EXPECT_GT(w, h) << "the key record prints landscape";
@@ -81,7 +81,7 @@ TEST_F(Printing, OrderPrintsPortrait) {
     project["existing"] = Json::parse(R"([{"qty": 2, "keyway": "KW1", "bitting": "11223", "tag": "K-1"}])");
     const auto gen = report::build(project).gen;
     const std::string html = out("key_order.html");
-    report::write_order_html(html, project, gen, opts);
+    report::write_order_html(html, project, gen, report::read_options(opts));
     const auto [pages, w, h] = page_info(print_to_pdf(html, out("key_order.pdf"), scratch_));
     EXPECT_GE(pages, 1);
     EXPECT_LT(w, h) << "the order prints portrait";
@@ -116,9 +116,9 @@ TEST_F(Printing, ScheduleHeadingsHeadEveryPage) {
     project["system"]["levels"] = 2;
     project["system"]["chambers"] = Json::parse(R"([{"role": 2, "opts": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]},
         {"role": 2, "opts": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]}, {}, {}, {}])");
-    const auto b = report::build(project, opts);
+    const auto b = report::build(project, report::read_options(opts));
     const std::string html = out("schedule.html");
-    report::write_html(html, project, b.gen, b.cylinders, b.doors, opts);
+    report::write_html(html, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
     const std::string pdf = out("schedule.pdf");
     const int pages = std::get<0>(page_info(print_to_pdf(html, pdf, scratch_)));
     ASSERT_GE(pages, 3);
@@ -136,9 +136,9 @@ TEST_F(Printing, SectionHeadingsStayWithWhatFollows) {
     Json opts = Json::object();
     opts["settings"] = settings();
     const Json project = sample_project();
-    const auto b = report::build(project, opts);
+    const auto b = report::build(project, report::read_options(opts));
     const std::string whole = out("sections.html");
-    report::write_html(whole, project, b.gen, b.cylinders, b.doors, opts);
+    report::write_html(whole, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
     const std::string sheet = slurp(whole);
     auto section = [&](const std::string& from, const std::string& to) {
         const size_t a = sheet.find(from), z = sheet.find(to, a + 1);

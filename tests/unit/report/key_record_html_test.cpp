@@ -17,9 +17,9 @@ size_t count(const std::string& text, const std::string& what) {
 }
 
 std::string sheet_of(const Json& project, Json opts, const Scratch& scratch) {
-    const auto b = report::build(project, opts);
+    const auto b = report::build(project, report::read_options(opts));
     const std::string path = scratch.path("sheet.html");
-    EXPECT_EQ(report::write_html(path, project, b.gen, b.cylinders, b.doors, opts), path);
+    EXPECT_EQ(report::write_html(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts)), path);
     return slurp(path);
 }
 

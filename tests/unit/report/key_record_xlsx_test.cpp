@@ -23,9 +23,9 @@ protected:
     Json book_of(const Json& project, const char* opts_json, const Json& s = settings()) {
         Json opts = Json::parse(opts_json);
         opts["settings"] = s;
-        const auto b = report::build(project, opts);
+        const auto b = report::build(project, report::read_options(opts));
         const std::string path = scratch_.path("record.xlsx");
-        EXPECT_EQ(report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, opts), path);
+        EXPECT_EQ(report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts)), path);
         return read_book(path);
     }
 
@@ -402,9 +402,9 @@ TEST_F(KeyRecordBook, TopMasterOfAHugeSystemStillFitsItsCell) {
     Json opts = Json::object();
     opts["settings"] = settings();
     opts["sections"] = Json::array({"schedule"});
-    const auto b = report::build(project, opts);
+    const auto b = report::build(project, report::read_options(opts));
     const std::string path = scratch_.path("huge.xlsx");
-    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, opts);
+    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
     int rc = -1;
     const std::string tail = run("/usr/bin/python3 -c \"import openpyxl,sys; ws = openpyxl.load_workbook(sys.argv[1])"
                                  "['Key Schedule']; v = ws['M16'].value; print(len(v), v[-3:])\" '" + path + "'",
@@ -517,9 +517,9 @@ TEST_F(BookUnderACommaLocale, NumbersAreWrittenWithAPoint) {
     Json opts = Json::object();
     opts["settings"] = settings();
     const Json project = sample_project();
-    const auto b = report::build(project, opts);
+    const auto b = report::build(project, report::read_options(opts));
     const std::string path = scratch.path("record.xlsx");
-    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, opts);
+    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
     const Json book = read_book(path);
     const Json& setup = sheet(book, "System Setup");
     int chart = 0;

@@ -18,7 +18,7 @@ const std::string kSc1 =
 
 std::string csv_of(const Json& project, const Scratch& scratch) {
     const std::string path = scratch.path("order.csv");
-    EXPECT_EQ(report::write_machine_csv(path, project, report::build(project).gen, Json()), path);
+    EXPECT_EQ(report::write_machine_csv(path, project, report::build(project).gen, report::Options()), path);
     return slurp(path);
 }
 

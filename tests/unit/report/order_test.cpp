@@ -155,7 +155,7 @@ TEST(OrderHeader, PairsAndToday) {
     project.erase("name");
     Json s = settings();
     s["prepared_by"] = "Ann";
-    h = report::order_header(project, with_settings(s));
+    h = report::order_header(project, report::read_options(with_settings(s)));
     EXPECT_EQ(h[0].second + h[1].second + h[2].second + h[3].second + h[4].second + h[5].second, "421 MaySCNT");
     EXPECT_EQ(h[6].second, "Key system");
     EXPECT_EQ(h[7].second, "Ann");
@@ -177,7 +177,7 @@ TEST(OrderSheet, SampleMarkup) {
     project["order"]["notes"] = "Deliver <before> 9 & ring";
     const auto gen = report::build(project).gen;
     const std::string path = scratch.path("order.html");
-    EXPECT_EQ(report::write_order_html(path, project, gen, with_settings(settings())), path);
+    EXPECT_EQ(report::write_order_html(path, project, gen, report::read_options(with_settings(settings()))), path);
     const std::string h = slurp(path);
     EXPECT_EQ(h.rfind("<!doctype html><html><head><meta charset=\"utf-8\"><title>Cedar Court Apartments \u2014 key "
                       "order</title><style>",
@@ -211,7 +211,7 @@ TEST(OrderSheet, EmptyNamelessUnverifiedAndBad) {
     project["labels"]["TMK"] = Json::parse(R"({"qty": 0})");
     const auto gen = report::build(project).gen;
     const std::string path = scratch.path("order.html");
-    report::write_order_html(path, project, gen, with_settings(settings("")));
+    report::write_order_html(path, project, gen, report::read_options(with_settings(settings(""))));
     const std::string h = slurp(path);
     EXPECT_NE(h.find("<title>Key order \u2014 key order</title>"), std::string::npos);
     EXPECT_NE(h.find("<p class=\"sub\">Key system</p>"), std::string::npos);
@@ -224,7 +224,7 @@ TEST(OrderSheet, EmptyNamelessUnverifiedAndBad) {
 
     Json bad = sample_project();
     bad["system"]["chambers"][0]["opts"] = Json::parse("[4, 9]");
-    report::write_order_html(path, bad, report::build(bad).gen, Json());
+    report::write_order_html(path, bad, report::build(bad).gen, report::Options());
     EXPECT_NE(slurp(path).find("<tr class=\"bad\"><td class=\"qty\">1</td>"), std::string::npos);
 }
 
@@ -236,7 +236,7 @@ protected:
     }
     Json book_of(const Json& project, const Json& s) {
         const std::string path = scratch_.path("order.xlsx");
-        EXPECT_EQ(report::write_order_xlsx(path, project, report::build(project).gen, with_settings(s)), path);
+        EXPECT_EQ(report::write_order_xlsx(path, project, report::build(project).gen, report::read_options(with_settings(s))), path);
         return read_book(path);
     }
     Scratch scratch_;

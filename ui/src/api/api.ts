@@ -4,8 +4,8 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, KeywayTable, OpensResult, OrderPreview, PlanResult,
-  Project, ProjectList, Saved, Settings, SettingsInfo, System,
+  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, ExportKind, KeywayTable, OpensResult, OrderPreview,
+  PlanResult, Project, ProjectList, Saved, Settings, SettingsInfo, System,
 } from './types';
 
 export * from './types';
@@ -82,6 +82,7 @@ export const api = {
   restore: () => call<{ projects: number; keyways: KeywayTable; problem?: string | null }>('restore', [], 'Restoring from the backup'),
   export: (project: Project, kind: string, opts?: Record<string, unknown>) =>
     call<{ path: string }>('export', opts === undefined ? [project, kind] : [project, kind, opts], 'Writing the print-out'),
+  exportKinds: () => call<ExportKind[]>('export_kinds', [], 'Reading the print-outs', false),
   /** Not blocking: the preview follows the user's edits; the newest answer wins. */
   orderPreview: (project: Project) => call<OrderPreview>('order_preview', [project], 'Reading the order', false),
   reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),

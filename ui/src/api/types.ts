@@ -114,6 +114,13 @@ export interface OrderLine {
   qty: number; keyway: string; blank: string; bitting: string; stamp: string; what: string; note: string; macs: string; id: string;
 }
 /** What order_preview answers: the order's lines, its header pairs ([label, value]) and the total quantity. */
+/** One print-out as the back end's table of export kinds has it: its menu label, dialog title and
+ *  file extension, the sections it always carries and those the user picks from, whether it is an
+ *  order of keys, and whether it is opened once written. */
+export interface ExportKind {
+  kind: string; label: string; title: string; extension: string;
+  fixed: string[]; choices: string[]; order: boolean; opened: boolean;
+}
 export interface OrderPreview { lines: OrderLine[]; header: Array<[string, string]>; total: number }
 /** One lock in an audit: the bittings that turn it, how many keys of the system do, the keys that
  *  turn it though it was not pinned for them, and how many bittings that are no key turn it. */

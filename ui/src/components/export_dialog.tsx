@@ -1,11 +1,13 @@
-// The export dialog: every "x:" menu command and every export button opens it for one export kind.
-// It offers what that print-out can vary (sections, hidden bittings, entry doors, opening the file
-// when written), names the keys that break MACS before an order goes out, writes the file through
-// the back end's save dialog and then shows where it went, with "Show in folder". The options last
-// used are kept for the rest of the session.
+// The export dialog: every "x:" menu command and every export button opens it for one export kind,
+// as the back end's table of print-outs describes it (title, sections, whether it is an order and
+// whether it is opened once written). It offers what that print-out can vary (sections, hidden
+// bittings, entry doors, opening the file when written), names the keys that break MACS before an
+// order goes out, writes the file through the back end's save dialog and then shows where it went,
+// with "Show in folder". The options last used are kept for the rest of the session.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { api, describeError, isCancelled, isError, type OrderLine, type Project } from '../api/api';
+import { api, describeError, isCancelled, isError, type ExportKind, type OrderLine, type Project } from '../api/api';
 import { current } from '../state/project';
+import { exportKinds } from '../state/export_kinds';
 import { orderPreviewOf } from '../state/order_preview';
 import { say } from '../state/messages';
 import { showDialog } from './dialogs';
@@ -17,43 +19,24 @@ const SECTION_NAMES: Record<Section, string> = {
   profiles: 'Blade profiles', chart: 'Depth and space chart',
 };
 
-interface Kind {
-  title: string;
-  /** Sections the user picks from (the key record kinds). */
-  choose?: Section[];
-  /** Sections the print-out always carries. */
-  fixed?: Section[];
-  order?: boolean;
-}
-export const EXPORT_KINDS: Record<string, Kind> = {
-  pin_html: { title: 'Pinning chart: print sheet', fixed: ['pinning', 'kit', 'chart'] },
-  pin_xlsx: { title: 'Pinning chart: workbook', fixed: ['pinning', 'kit'] },
-  sched_html: { title: 'Key schedule: print sheet', fixed: ['schedule', 'profiles', 'chart'] },
-  sched_xlsx: { title: 'Key schedule: workbook', fixed: ['schedule'] },
-  html: { title: 'Key record: print sheet', choose: ['schedule', 'pinning', 'kit', 'profiles', 'chart'] },
-  // The workbook has no profile or chart sheets (its System Setup sheet is always there).
-  xlsx: { title: 'Key record: workbook', choose: ['schedule', 'pinning', 'kit'] },
-  order_xlsx: { title: 'Key cutting order: workbook', order: true },
-  order_html: { title: 'Key cutting order: print sheet', order: true },
-  order_csv: { title: 'Cutting machine list (CSV)', order: true },
-};
+/** A print-out of the back end's table, its section names narrowed to those the page names. */
+interface Kind extends ExportKind { fixed: Section[]; choices: Section[] }
 
 /** The options the page last used, for the rest of the session. */
 const last = {
   hide_bitting: false,
   entry_doors: true,
   open_after: true,
-  sections: {
-    html: ['schedule', 'pinning', 'kit', 'profiles', 'chart'] as Section[],
-    xlsx: ['schedule', 'pinning', 'kit'] as Section[],
-  } as Record<string, Section[]>,
+  sections: {} as Record<string, Section[]>,
 };
 
 /** Opens the export dialog for one kind; resolves when it closes. */
 export async function openExport(kind: string): Promise<void> {
   const project = current();
   if (!project) { say('Open a project first: there is nothing to print.', 'error'); return; }
-  const def = EXPORT_KINDS[kind];
+  const kinds = await exportKinds();
+  if (isError(kinds)) { say(describeError('Reading the print-outs', kinds), 'error'); return; }
+  const def = (isCancelled(kinds) ? [] : kinds).find((k) => k.kind === kind) as Kind | undefined;
   if (!def) { say(`There is no print-out "${kind}".`, 'error'); return; }
   await showDialog<void>({
     title: def.title, cancel: undefined, choices: [],
@@ -64,7 +47,8 @@ export async function openExport(kind: string): Promise<void> {
 type Phase = { at: 'options' } | { at: 'writing' } | { at: 'done'; path: string } | { at: 'failed'; text: string };
 
 function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; project: Project; close: (v: void) => void }) {
-  const [sections, setSections] = useState<Section[]>(def.choose ? [...(last.sections[kind] ?? def.choose)] : []);
+  const choose = def.choices.length > 0 ? def.choices : null;
+  const [sections, setSections] = useState<Section[]>(choose ? [...(last.sections[kind] ?? choose)] : []);
   const [hide, setHide] = useState(last.hide_bitting);
   const [doors, setDoors] = useState(last.entry_doors);
   const [open, setOpen] = useState(last.open_after);
@@ -74,10 +58,9 @@ function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; pr
   const showButton = useRef<HTMLButtonElement>(null);
   useEffect(() => { if (phase.at === 'done') showButton.current?.focus(); }, [phase.at]);
 
-  const carried = def.choose ? sections : def.fixed ?? [];
+  const carried = [...def.fixed, ...sections];
   const keyRecord = !def.order;
-  const csv = kind === 'order_csv';
-  const noSection = !!def.choose && sections.length === 0;
+  const noSection = !!choose && sections.length === 0;
   // An order goes out only after its keys have been checked against MACS, so that the warning is
   // read before the file is written (and Export does not move under the pointer when it appears).
   const checking = !!def.order && macs.at === 'checking';
@@ -85,9 +68,9 @@ function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; pr
   const write = async () => {
     if (noSection || checking) return;
     const opts: Record<string, unknown> = {};
-    if (def.choose) { opts.sections = sections; last.sections[kind] = sections; }
+    if (choose) { opts.sections = sections; last.sections[kind] = sections; }
     if (keyRecord) { opts.hide_bitting = hide; opts.entry_doors = doors; last.hide_bitting = hide; last.entry_doors = doors; }
-    if (!csv) { opts.open_after = open; last.open_after = open; }
+    if (def.opened) { opts.open_after = open; last.open_after = open; }
     setPhase({ at: 'writing' });
     const result = await api.export(project, kind, opts);
     if (isCancelled(result)) { close(); return; } // the user closed the save dialog: nothing to say
@@ -117,15 +100,15 @@ function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; pr
 
   const toggle = (s: Section) => setSections((list) => {
     const on = list.includes(s) ? list.filter((x) => x !== s) : [...list, s];
-    return (def.choose ?? []).filter((x) => on.includes(x)); // keep the print-out's own order
+    return (choose ?? []).filter((x) => on.includes(x)); // keep the print-out's own order
   });
   const writing = phase.at === 'writing';
   return (
     <div class="export-dialog">
-      {def.choose && (
+      {choose && (
         <fieldset class="export-sections">
           <legend>Sections</legend>
-          {def.choose.map((s) => (
+          {choose.map((s) => (
             <label class="check" key={s}>
               <input type="checkbox" checked={sections.includes(s)} onChange={() => toggle(s)} data-section={s} />
               <span>{SECTION_NAMES[s]}</span>
@@ -134,7 +117,9 @@ function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; pr
           {noSection && <p class="bad-text" role="alert">Choose at least one section to print.</p>}
         </fieldset>
       )}
-      {def.fixed && <p class="muted">Carries: {def.fixed.map((s) => SECTION_NAMES[s]).join(', ')}.</p>}
+      {def.fixed.length > 0 && (
+        <p class="muted">{choose ? 'Also carries' : 'Carries'}: {def.fixed.map((s) => SECTION_NAMES[s]).join(', ')}.</p>
+      )}
       {keyRecord && (
         <div class="export-options">
           <label class="check">
@@ -154,8 +139,8 @@ function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; pr
           )}
         </div>
       )}
-      {def.order && <MacsWarning macs={macs} csv={csv} />}
-      {csv
+      {def.order && <MacsWarning macs={macs} csv={kind === 'order_csv'} />}
+      {!def.opened
         ? <p class="muted">The machine list is not opened after writing; use Show in folder.</p>
         : (
           <label class="check export-open">
