@@ -50,6 +50,15 @@ Json keyways_op() {
     return result;
 }
 
+// What the page needs to draw a system before the back end has read it: the keyway a system that
+// names none goes by, and the custom keyway's numbers.
+Json keyway_defaults_op() {
+    Json result = Json::object();
+    result["default"] = keysys::DEFAULT_KEYWAY_ID;
+    result["custom"] = keysys::custom_keyway_defaults();
+    return result;
+}
+
 Json save_keyways_op(const Json& table) {
     if (!table.is_object()) {
         core::fail(core::kTypeError, "the keyway table must be a map from keyway id to keyway, not " +
@@ -177,6 +186,7 @@ const Operation OPERATIONS[] = {
     {"keyways", 0, 0, "", [](Platform&, Json&) { return text(keyways_op()); }},
     {"save_keyways", 1, 1, "table", [](Platform&, Json& a) { return text(save_keyways_op(a[0])); }},
     {"reset_keyways", 0, 0, "", [](Platform&, Json&) { return text(reset_keyways_op()); }},
+    {"keyway_defaults", 0, 0, "", [](Platform&, Json&) { return text(keyway_defaults_op()); }},
     {"get_settings", 0, 0, "", [](Platform&, Json&) { return text(get_settings()); }},
     {"save_settings", 1, 1, "settings", [](Platform&, Json& a) { return text(save_settings(a[0])); }},
     {"set_last_view", 1, 1, "view", [](Platform&, Json& a) { return text(set_last_view(a[0])); }},

@@ -202,7 +202,7 @@ struct Places {
 
 const Places& builtin_places() {
     static const Places places = [] {
-        const Json::object_t& record = DEFAULT_KEYWAYS().at("SC1").get_ref<const Json::object_t&>();
+        const Json::object_t& record = DEFAULT_KEYWAYS().at(DEFAULT_KEYWAY_ID).get_ref<const Json::object_t&>();
         auto at = [&](const char* name) {
             size_t i = 0;
             while (i < record.size() && record.begin()[i].first != name) ++i;
@@ -242,7 +242,7 @@ Json clean_entry(const std::string& kid, Json&& raw) {
         fail(core::kTypeError, "keyway " + kid + " must be a map, not " + core::describe(raw));
     const Json& builtin = DEFAULT_KEYWAYS();
     auto base = builtin.find(kid);
-    Json out = laid_over(base != builtin.end() ? *base : builtin.at("SC1"), raw);
+    Json out = laid_over(base != builtin.end() ? *base : builtin.at(DEFAULT_KEYWAY_ID), raw);
     Json::object_t& members = out.get_ref<Json::object_t&>();
     const Places& places = builtin_places();
     long long ints[4];
@@ -444,21 +444,9 @@ Json save_keyways(const std::filesystem::path& path, const Json& table) {
     return cleaned;
 }
 
-Keyway keyway_spec(const Json& system) {
-    if (!system.is_object())
-        fail(core::kTypeError, "the system description must be a map, not " + core::describe(system));
-    const Json& table = KEYWAYS();
-    const Json* id = core::member(system, "keyway");
-    if (!id) {
-        auto it = table.find("SC1");
-        if (it != table.end()) return typed(*it);
-    } else if (id->is_string()) {
-        auto it = table.find(id->get_ref<const std::string&>());
-        if (it != table.end()) return typed(*it);
-    }
+Json custom_keyway_defaults() {
     Json r = Json::object();
-    const Json* name = core::member(system, "keyway_name");
-    r["name"] = core::text_or(name, "Custom");
+    r["name"] = "Custom";
     r["label"] = "Custom keyway";
     r["root0"] = 0.335;
     r["inc"] = 0.015;
@@ -469,6 +457,23 @@ Keyway keyway_spec(const Json& system) {
     r["dmin"] = 0;
     r["dmax"] = 9;
     r["macs"] = 7;
+    return r;
+}
+
+Keyway keyway_spec(const Json& system) {
+    if (!system.is_object())
+        fail(core::kTypeError, "the system description must be a map, not " + core::describe(system));
+    const Json& table = KEYWAYS();
+    const Json* id = core::member(system, "keyway");
+    if (!id) {
+        auto it = table.find(DEFAULT_KEYWAY_ID);
+        if (it != table.end()) return typed(*it);
+    } else if (id->is_string()) {
+        auto it = table.find(id->get_ref<const std::string&>());
+        if (it != table.end()) return typed(*it);
+    }
+    Json r = custom_keyway_defaults();
+    r["name"] = core::text_or(core::member(system, "keyway_name"), "Custom");
     for (const char* field : kIntFields) {
         const Json* v = core::member(system, field);
         if (v && !v->is_null()) r[field] = core::to_int(*v, std::string("the custom keyway's ") + field);

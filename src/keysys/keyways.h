@@ -32,6 +32,13 @@ struct Keyway {
 // The built-in table of 17 keyways (id -> record, in table order).
 const Json& DEFAULT_KEYWAYS();
 
+// The id of the keyway a system description that names none goes by.
+inline constexpr const char* DEFAULT_KEYWAY_ID = "SC1";
+
+// The custom keyway's record before a system's own name and numbers are laid over it: name,
+// label, root0, inc, first, space, note, pins, dmin, dmax, macs, in that order.
+Json custom_keyway_defaults();
+
 // The active table. Replaced whole by load_keyways, never changed in place; the reference holds
 // until the next load_keyways.
 const Json& KEYWAYS();

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/values.h"
+#include "keysys/keyways.h"
 #include "keysys/limits.h"
 
 namespace tolvik::keysys {
@@ -50,7 +51,7 @@ const Json& list_member(const Json& system, const char* name, const char* what) 
 
 std::optional<std::string> keyway_id(const Json& system) {
     const Json* kw = core::member(system, "keyway");
-    if (!kw) return "SC1";
+    if (!kw) return std::string(DEFAULT_KEYWAY_ID);
     if (kw->is_string()) return kw->get<std::string>();
     return std::nullopt;
 }

@@ -7,13 +7,16 @@ const TABLE = {
   SC1: { name: 'Schlage SC1', pins: 5, dmin: 0, dmax: 9, macs: 7, root0: 0.335, inc: 0.015, first: 0.231, space: 0.156 },
   KW1: { name: 'Kwikset KW1', pins: 5, dmin: 1, dmax: 7, macs: 4, root0: 0.329, inc: 0.023, first: 0.247, space: 0.15, x_own: 'kept' },
 };
+// The custom keyway's record as keyway_defaults gives it.
+const CUSTOM = { name: 'Custom', label: 'Custom keyway', root0: 0.335, inc: 0.015, first: 0.231, space: 0.156,
+  note: 'Custom keyway.', pins: 5, dmin: 0, dmax: 9, macs: 7 };
 
 test('new entries and copies get free ids, land where they belong and are selected', async () => {
   const k = await load('views/keyways/draft.ts');
   k.startFrom(TABLE);
   const ids = () => k.draftStore.get().entries.map((e) => e.id);
-  const a = k.addEntry();
-  const b = k.addEntry();
+  const a = k.addEntry(CUSTOM);
+  const b = k.addEntry(CUSTOM);
   assert.deepEqual(ids(), ['SC1', 'KW1', 'NEW1', 'NEW2']);
   assert.equal(k.draftStore.get().selected, b);
   const first = k.draftStore.get().entries[0].uid;

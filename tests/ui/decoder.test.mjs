@@ -82,6 +82,17 @@ test('decoder: a key of the sample read back, flagged readings, millimetres, log
     await app.waitText('#decoder-bitting', new RegExp(`^${key.bitting}$`));
     assert.equal(await page.$$eval('.dec-cuts tr.flagged', (r) => r.length), 0);
     assert.match(await app.text('#decoder-key'), new RegExp(`key ${key.id}\\b`));
+
+    // A custom keyway starts from the back end's custom numbers, so a key read on them is drawn.
+    const { custom } = await page.evaluate(() => window.Api.call('keyway_defaults', []));
+    await page.click('#decoder-unit-in');
+    await page.select('#decoder-keyway', 'custom');
+    await page.waitForSelector('#decoder-custom-root0');
+    const fields = await page.$$eval('.dec-custom input', (inputs) => Object.fromEntries(inputs.map((i) => [i.id.slice('decoder-custom-'.length), i.value])));
+    assert.deepEqual(fields, Object.fromEntries(['pins', 'dmin', 'dmax', 'root0', 'inc', 'first', 'space'].map((k) => [k, String(custom[k])])));
+    await enter(page, key.cuts.map(inches));
+    await app.waitText('#decoder-bitting', new RegExp(`^${key.bitting}$`));
+    await page.waitForSelector('#decoder-blade svg[aria-label]');
     assert.deepEqual(app.errors, []);
     assert.deepEqual(findings, [], 'axe-core: no serious or critical findings');
   } finally {

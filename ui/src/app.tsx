@@ -59,8 +59,8 @@ async function start(): Promise<void> {
   if (!root) return;
   render(<Frame />, root);
 
-  const [settings, keyways, last, layouts] =
-    await Promise.all([api.getSettings(), api.keyways(), api.openLast(), api.getLayout()]);
+  const [settings, keyways, defaults, last, layouts] =
+    await Promise.all([api.getSettings(), api.keyways(), api.keywayDefaults(), api.openLast(), api.getLayout()]);
   if (isError(settings)) sayError('Reading the settings', settings);
   else if (!isCancelled(settings)) {
     const view = isView(settings.settings.last_view) ? settings.settings.last_view : 'projects';
@@ -68,6 +68,8 @@ async function start(): Promise<void> {
   }
   if (isError(keyways)) sayError('Reading the keyway table', keyways);
   else if (!isCancelled(keyways)) appStore.set({ keyways: keyways.keyways, step: stepOf(keyways) });
+  if (isError(defaults)) sayError('Reading the keyway defaults', defaults);
+  else if (!isCancelled(defaults)) appStore.set({ keywayDefaults: defaults });
   // Not said when missing: the tables then only start from their default layout.
   if (!isError(layouts) && !isCancelled(layouts)) takeStoredLayouts(layouts.layout);
   if (isError(last)) sayError('Opening the last project', last);

@@ -1,7 +1,7 @@
 // The project's life: new, open, import, save, copy, back up, restore, delete, lock, and undo and
 // redo. Each action is one async function; every outcome ends in the message area.
 import { api, isCancelled, isError, type Project } from '../api/api';
-import { appStore, stepOf } from '../state/app';
+import { appStore, keywayDefaults, stepOf } from '../state/app';
 import { projectStore, openDocument, markSaved, markUnsaved, current, undo, redo, savedDocument } from '../state/project';
 import { say, sayError } from '../state/messages';
 import { refreshList } from '../state/projects_list';
@@ -43,7 +43,7 @@ export async function save(): Promise<boolean> {
 
 export async function createProject(): Promise<void> {
   if (!(await settleUnsaved('starting a new project'))) return;
-  openDocument(newProject(appStore.get().keyways), false);
+  openDocument(newProject(appStore.get().keyways, keywayDefaults()), false);
   showView('design');
   say('New project: pick the keyway, the top master and the levels, then the chambers (or "Plan it for me").');
 }

@@ -4,8 +4,8 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, ExportKind, KeywayTable, OpensResult, OrderPreview,
-  PlanResult, Project, ProjectList, Saved, Settings, SettingsInfo, System,
+  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, ExportKind, KeywayDefaults, KeywayTable, OpensResult,
+  OrderPreview, PlanResult, Project, ProjectList, Saved, Settings, SettingsInfo, System,
 } from './types';
 
 export * from './types';
@@ -61,6 +61,7 @@ export async function call<T>(op: string, args: unknown[], what: string, blockin
 
 export const api = {
   keyways: () => call<{ keyways: KeywayTable; step: number; file: string; problem?: string | null }>('keyways', [], 'Reading the keyway table', false),
+  keywayDefaults: () => call<KeywayDefaults>('keyway_defaults', [], 'Reading the keyway defaults', false),
   getSettings: () => call<SettingsInfo>('get_settings', [], 'Reading the settings', false),
   saveSettings: (s: Settings) => call<{ settings: Settings; file: string }>('save_settings', [s], 'Saving the settings'),
   setLastView: (view: string) => call<{ ok: true }>('set_last_view', [view], 'Recording the view', false),

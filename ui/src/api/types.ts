@@ -56,6 +56,10 @@ export interface KeywayRecord {
   [member: string]: unknown;
 }
 export type KeywayTable = Record<string, KeywayRecord>;
+/** What keyway_defaults answers: the keyway a system that names none goes by, and the record the
+ *  back end gives a custom keyway (a system whose keyway is not in the table) before the system's
+ *  own name and numbers. */
+export interface KeywayDefaults { default: string; custom: KeywayRecord }
 
 export interface KeyNode {
   id: string; level: number; cuts: number[]; bitting: string; macs: string; parent: string | null;

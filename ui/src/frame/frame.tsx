@@ -76,8 +76,14 @@ function NeedsProject() {
   );
 }
 
+/** Every view draws with the default keyway and the custom keyway's numbers, which the back end
+ *  gives once at start: until then the view waits. */
+function Waiting() {
+  return <p class="muted" role="status">Reading the keyway defaults from the back end…</p>;
+}
+
 export function Frame() {
-  const { view } = useStore(appStore);
+  const { view, keywayDefaults } = useStore(appStore);
   const { project } = useStore(projectStore);
   const def = findView(view) ?? VIEWS[0];
   const View = def.component;
@@ -87,7 +93,7 @@ export function Frame() {
       <div class="workspace">
         <Header />
         <main id="view" class={`view view-${def.id}`} aria-label={def.title}>
-          {def.needsProject && !project ? <NeedsProject /> : <View />}
+          {!keywayDefaults ? <Waiting /> : def.needsProject && !project ? <NeedsProject /> : <View />}
         </main>
         <footer class="statusbar">
           <MessageArea />

@@ -1,19 +1,9 @@
 // Named edits of a project's system description and the rules the page needs to make them:
 // the keyway's numbers, resizing the top master and chambers to the keyway, new projects.
 // Pure functions over documents: each returns a new document and leaves its argument alone.
-import type { ChamberSetting, Coding, KeywayTable, Project, System } from '../api/api';
+import type { ChamberSetting, Coding, KeywayDefaults, KeywayTable, Project, System } from '../api/api';
 
 export const CUSTOM = 'custom';
-
-/** The keyway of a system that names none. The \`keyways\` answer does not say which it is, so the
- *  page holds the id here, once. */
-export const DEFAULT_KEYWAY = 'SC1';
-
-/** The custom keyway's numbers (a system whose keyway is not in the table), as the back end makes
- *  it; the \`keyways\` answer does not carry them, so the page holds them here, once. */
-export const CUSTOM_KEYWAY = {
-  name: 'Custom', pins: 5, dmin: 0, dmax: 9, macs: 7, root0: 0.335, inc: 0.015, first: 0.231, space: 0.156,
-} as const;
 
 export interface KeywayNumbers { pins: number; dmin: number; dmax: number; macs: number; custom: boolean }
 
@@ -23,14 +13,16 @@ export function whole(value: unknown, fallback: number): number {
   return typeof n === 'number' && Number.isFinite(n) ? Math.trunc(n) : fallback;
 }
 
-/** The numbers of the system's keyway: the table's entry, or the custom keyway's own numbers. */
-export function keywayNumbers(system: System, table: KeywayTable | null): KeywayNumbers {
-  const id = system.keyway ?? DEFAULT_KEYWAY;
+/** The numbers of the system's keyway: the table's entry, or the custom keyway's own numbers over
+ *  the back end's custom ones. */
+export function keywayNumbers(system: System, table: KeywayTable | null, defaults: KeywayDefaults): KeywayNumbers {
+  const id = system.keyway ?? defaults.default;
   const entry = table ? table[id] : undefined;
   if (entry) return { pins: entry.pins, dmin: entry.dmin, dmax: entry.dmax, macs: entry.macs, custom: false };
+  const custom = defaults.custom;
   return {
-    pins: whole(system.pins, CUSTOM_KEYWAY.pins), dmin: whole(system.dmin, CUSTOM_KEYWAY.dmin),
-    dmax: whole(system.dmax, CUSTOM_KEYWAY.dmax), macs: whole(system.macs, CUSTOM_KEYWAY.macs),
+    pins: whole(system.pins, custom.pins), dmin: whole(system.dmin, custom.dmin),
+    dmax: whole(system.dmax, custom.dmax), macs: whole(system.macs, custom.macs),
     custom: true,
   };
 }
@@ -125,11 +117,11 @@ export function codingOn(coding: Coding | null | undefined): boolean {
 
 /** A new project: the first keyway of the table, three levels, every chamber constant until the
  *  user (or the planner) progresses some. */
-export function newProject(table: KeywayTable | null): Project {
+export function newProject(table: KeywayTable | null, defaults: KeywayDefaults): Project {
   const ids = table ? Object.keys(table) : [];
-  const keyway = ids[0] ?? DEFAULT_KEYWAY;
+  const keyway = ids[0] ?? defaults.default;
   const base: System = { keyway, levels: 3, tmk: [], chambers: [], coding: { enabled: true, building: '', sep: '', tmk_code: '' } };
-  const system = fitToPins(base, keywayNumbers(base, table));
+  const system = fitToPins(base, keywayNumbers(base, table, defaults));
   return {
     name: 'New project',
     system,

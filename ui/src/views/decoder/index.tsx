@@ -8,23 +8,31 @@ import { useMemo } from 'preact/hooks';
 import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { BladePicture, useBlade } from '../../components/blade_picture';
-import { appStore } from '../../state/app';
+import { appStore, keywayDefaults } from '../../state/app';
 import { projectStore, edit } from '../../state/project';
 import { designStore } from '../../state/design';
 import { say } from '../../state/messages';
 import { Store } from '../../state/store';
-import { CUSTOM_KEYWAY, DEFAULT_KEYWAY, keywayNumbers, whole } from '../../state/system';
-import { api, isCancelled, isError, type DesignResult, type KeywayTable, type Project } from '../../api/api';
+import { keywayNumbers, whole } from '../../state/system';
+import {
+  api, isCancelled, isError, type DesignResult, type KeywayDefaults, type KeywayRecord, type KeywayTable, type Project,
+} from '../../api/api';
 import { bittingOf, chartProblem, decodeCut, isDecoded, quarterStep, rootText, type Chart, type CutResult, type Unit } from '../../state/decode';
 import { fixed, parseDec, plain } from '../../state/decimal';
 import { logText, type DecodedKey } from './log';
 import './decoder.css';
 
-/** The custom keyway's numbers, as the back end makes it for an id outside the table. */
-const CUSTOM: Chart = {
-  pins: CUSTOM_KEYWAY.pins, dmin: CUSTOM_KEYWAY.dmin, dmax: CUSTOM_KEYWAY.dmax, root0: CUSTOM_KEYWAY.root0,
-  inc: CUSTOM_KEYWAY.inc, first: CUSTOM_KEYWAY.first, space: CUSTOM_KEYWAY.space,
-};
+/** The chart of the custom keyway's record, as the back end makes it for an id outside the table. */
+function customChart(custom: KeywayRecord): Chart {
+  return {
+    pins: custom.pins, dmin: custom.dmin, dmax: custom.dmax, root0: custom.root0,
+    inc: custom.inc, first: custom.first, space: custom.space,
+  };
+}
+type ChartTexts = Record<keyof Chart, string>;
+function textsOf(chart: Chart): ChartTexts {
+  return Object.fromEntries(Object.entries(chart).map(([k, v]) => [k, String(v)])) as ChartTexts;
+}
 const CUSTOM_FIELDS: Array<[keyof Chart, string, string]> = [
   ['pins', 'Cuts', ''], ['dmin', 'Shallowest depth', ''], ['dmax', 'Deepest depth', ''],
   ['root0', 'Blade left at the shallowest depth', 'in'], ['inc', 'Depth step', 'in'],
@@ -34,7 +42,8 @@ const CUSTOM_FIELDS: Array<[keyof Chart, string, string]> = [
 interface DecoderState {
   /** 'project', 'custom' or 'table:<id>'. */
   choice: string;
-  custom: Record<keyof Chart, string>;
+  /** The custom keyway's fields as typed; null until one is typed (they show the back end's custom keyway). */
+  custom: ChartTexts | null;
   unit: Unit;
   readings: string[];
   tag: string;
@@ -44,34 +53,35 @@ interface DecoderState {
 }
 const store = new Store<DecoderState>({
   choice: 'project',
-  custom: Object.fromEntries(Object.entries(CUSTOM).map(([k, v]) => [k, String(v)])) as Record<keyof Chart, string>,
+  custom: null,
   unit: 'in', readings: [], tag: '', note: '', keys: [], logPath: '',
 });
 let nextUid = 1;
 
 interface Picked { chart: Chart | null; id: string; name: string; problem: string; drawable: boolean; verified: boolean }
 
-function sameAsCustom(c: Chart): boolean {
-  return (Object.keys(CUSTOM) as Array<keyof Chart>).every((k) => c[k] === CUSTOM[k]);
+function sameAsCustom(c: Chart, custom: Chart): boolean {
+  return (Object.keys(custom) as Array<keyof Chart>).every((k) => c[k] === custom[k]);
 }
 
 /** The keyway the decoder reads against. A custom keyway can be drawn only when its numbers are the
  *  back end's custom ones, since `blade` draws every id outside the table with those. */
-function pick(state: DecoderState, table: KeywayTable | null, project: Project | null): Picked {
+function pick(state: DecoderState, table: KeywayTable | null, project: Project | null, defaults: KeywayDefaults): Picked {
+  const custom = customChart(defaults.custom);
   if (state.choice === 'custom') {
-    const c = state.custom;
+    const c = state.custom ?? textsOf(custom);
     const chart: Chart = {
       pins: whole(c.pins, NaN), dmin: whole(c.dmin, NaN), dmax: whole(c.dmax, NaN),
       root0: Number(c.root0.replace(',', '.')), inc: Number(c.inc.replace(',', '.')),
       first: Number(c.first.replace(',', '.')), space: Number(c.space.replace(',', '.')),
     };
     const problem = chartProblem(chart) ?? '';
-    return { chart: problem ? null : chart, id: '', name: 'Custom keyway', problem, drawable: sameAsCustom(chart), verified: true };
+    return { chart: problem ? null : chart, id: '', name: 'Custom keyway', problem, drawable: sameAsCustom(chart, custom), verified: true };
   }
   let id: string;
   if (state.choice === 'project') {
     if (!project) return { chart: null, id: '', name: '', problem: 'No project is open: pick a keyway from the table.', drawable: false, verified: true };
-    id = typeof project.system?.keyway === 'string' ? project.system.keyway : DEFAULT_KEYWAY;
+    id = typeof project.system?.keyway === 'string' ? project.system.keyway : defaults.default;
   } else {
     id = state.choice.slice('table:'.length);
   }
@@ -82,11 +92,11 @@ function pick(state: DecoderState, table: KeywayTable | null, project: Project |
   }
   if (state.choice !== 'project' || !project) return { chart: null, id, name: id, problem: `Keyway ${id} is not in the table.`, drawable: false, verified: true };
   const s = project.system;
-  const { pins, dmin, dmax } = keywayNumbers(s, table);
-  const chart: Chart = { ...CUSTOM, pins, dmin, dmax };
+  const { pins, dmin, dmax } = keywayNumbers(s, table, defaults);
+  const chart: Chart = { ...custom, pins, dmin, dmax };
   const problem = chartProblem(chart) ?? '';
-  return { chart: problem ? null : chart, id, name: typeof s.keyway_name === 'string' && s.keyway_name ? s.keyway_name : CUSTOM_KEYWAY.name,
-    problem, drawable: sameAsCustom(chart), verified: true };
+  return { chart: problem ? null : chart, id, name: typeof s.keyway_name === 'string' && s.keyway_name ? s.keyway_name : defaults.custom.name,
+    problem, drawable: sameAsCustom(chart, custom), verified: true };
 }
 
 /** The key of the open system with this bitting, or null (one pass over the keys). */
@@ -138,7 +148,9 @@ function DecoderView() {
   const { keyways } = useStore(appStore);
   const { project } = useStore(projectStore);
   const { design } = useStore(designStore);
-  const picked = pick(state, keyways, project);
+  const defaults = keywayDefaults();
+  const customTexts = state.custom ?? textsOf(customChart(defaults.custom));
+  const picked = pick(state, keyways, project, defaults);
   const { chart, unit } = picked.chart ? { chart: picked.chart, unit: state.unit } : { chart: null, unit: state.unit };
   const pins = chart ? chart.pins : 0;
   const readings = Array.from({ length: pins }, (_, i) => state.readings[i] ?? '');
@@ -146,7 +158,7 @@ function DecoderView() {
     [chart && JSON.stringify(chart), readings.join('\u0000'), unit]);
   const cuts = results.every(isDecoded) && results.length > 0 ? results.map((r) => r.depth) : null;
   const bitting = cuts ? bittingOf(cuts) : '';
-  const projectKeyway = project ? (typeof project.system?.keyway === 'string' ? project.system.keyway : DEFAULT_KEYWAY) : null;
+  const projectKeyway = project ? (typeof project.system?.keyway === 'string' ? project.system.keyway : defaults.default) : null;
   const comparable = !!project && picked.id !== '' && picked.id === projectKeyway;
   const found = useMemo(() => (cuts && comparable ? keyWith(design, bitting) : null), [bitting, comparable, design]);
 
@@ -204,8 +216,8 @@ function DecoderView() {
             {CUSTOM_FIELDS.map(([k, label, u]) => (
               <label class="field" key={k}>
                 <span>{label}{u ? ` (${u})` : ''}</span>
-                <input type="text" inputMode="decimal" id={`decoder-custom-${k}`} value={state.custom[k]}
-                  onInput={(e) => store.set({ custom: { ...state.custom, [k]: (e.target as HTMLInputElement).value } })} />
+                <input type="text" inputMode="decimal" id={`decoder-custom-${k}`} value={customTexts[k]}
+                  onInput={(e) => store.set({ custom: { ...customTexts, [k]: (e.target as HTMLInputElement).value } })} />
               </label>
             ))}
           </div>

@@ -4,7 +4,7 @@
 // the setup check would say with that depth taken.
 import type { DesignResult, Project } from '../../api/api';
 import {
-  depthFaults, keywayNumbers, levelsOf, optsOf, roleOf, setChamber, setTmkCut, toggleOption, whole, type KeywayNumbers,
+  depthFaults, levelsOf, optsOf, roleOf, setChamber, setTmkCut, toggleOption, whole, type KeywayNumbers,
 } from '../../state/system';
 import { change, valueOf } from './edit';
 
@@ -41,11 +41,10 @@ function OptionToggles({ project, index, n, step }: { project: Project; index: n
 
 function ordinal(n: number): string { return n === 1 ? 'first' : n === 2 ? 'second' : n === 3 ? 'third' : `number ${n}`; }
 
-export function ChamberTable({ project, design, keyways, step }: {
-  project: Project; design: DesignResult | null; keyways: Parameters<typeof keywayNumbers>[1]; step: number;
+export function ChamberTable({ project, design, numbers: n, step }: {
+  project: Project; design: DesignResult | null; numbers: KeywayNumbers; step: number;
 }) {
   const system = project.system;
-  const n = keywayNumbers(system, keyways);
   const levels = levelsOf(system);
   const pins = Math.max(0, Math.min(12, n.pins));
   const cuts = range(n.dmin, n.dmax);

@@ -3,11 +3,11 @@
 import { useStore } from '../../components/use_store';
 import { designStore } from '../../state/design';
 import { projectStore } from '../../state/project';
-import { appStore } from '../../state/app';
+import { appStore, keywayDefaults } from '../../state/app';
 import {
-  CUSTOM, CUSTOM_KEYWAY, DEFAULT_KEYWAY, codingOn, fitToPins, keywayNumbers, levelsOf, setCoding, textOf, withSystem,
+  CUSTOM, codingOn, fitToPins, keywayNumbers, levelsOf, setCoding, textOf, withSystem,
 } from '../../state/system';
-import type { DesignResult, KeywayTable, Project } from '../../api/api';
+import type { DesignResult, KeywayDefaults, KeywayTable, Project } from '../../api/api';
 import { setLocked } from '../../actions/project';
 import { showView } from '../../actions/navigation';
 import { maxWafersOf, tallStackWarning } from '../../state/wafers';
@@ -46,25 +46,25 @@ function ProjectCard({ project }: { project: Project }) {
   );
 }
 
-function KeywayCard({ project, keyways }: { project: Project; keyways: KeywayTable | null }) {
+function KeywayCard({ project, keyways, defaults }: { project: Project; keyways: KeywayTable | null; defaults: KeywayDefaults }) {
   const system = project.system;
   const ids = keyways ? Object.keys(keyways) : [];
-  const id = system.keyway ?? DEFAULT_KEYWAY;
-  const n = keywayNumbers(system, keyways);
+  const id = system.keyway ?? defaults.default;
+  const n = keywayNumbers(system, keyways, defaults);
   const entry = keyways ? keyways[id] : undefined;
   const pickKeyway = (next: string) => change('Change the keyway', (p) => {
     let s = { ...p.system, keyway: next };
     if (next === CUSTOM || (keyways && !keyways[next])) {
-      s = { ...s, keyway_name: s.keyway_name || CUSTOM_KEYWAY.name, pins: n.pins, dmin: n.dmin, dmax: n.dmax, macs: n.macs };
+      s = { ...s, keyway_name: s.keyway_name || defaults.custom.name, pins: n.pins, dmin: n.dmin, dmax: n.dmax, macs: n.macs };
     }
-    return withSystem(p, fitToPins(s, keywayNumbers(s, keyways)));
+    return withSystem(p, fitToPins(s, keywayNumbers(s, keyways, defaults)));
   });
   const setNumber = (member: 'pins' | 'dmin' | 'dmax' | 'macs', text: string) => {
     const v = whole(text);
     if (v === null) return;
     change(`Custom keyway: ${member}`, (p) => {
       const s = { ...p.system, [member]: v };
-      const numbers = keywayNumbers(s, keyways);
+      const numbers = keywayNumbers(s, keyways, defaults);
       return withSystem(p, member === 'pins' && v >= 1 && v <= 12 ? fitToPins(s, numbers) : s);
     });
   };
@@ -190,6 +190,7 @@ export function DesignView() {
   const { design, error, building } = useStore(designStore);
   const { keyways, step } = useStore(appStore);
   if (!project) return null;
+  const defaults = keywayDefaults();
   const locked = !!project.locked;
   return (
     <div class="design">
@@ -203,14 +204,14 @@ export function DesignView() {
         <fieldset class="design-form" disabled={locked}>
           <legend class="sr-only">The system of {textOf(project.name) || 'this project'}</legend>
           <ProjectCard project={project} />
-          <KeywayCard project={project} keyways={keyways} />
+          <KeywayCard project={project} keyways={keyways} defaults={defaults} />
           <section class="card">
             <div class="card-head">
               <h2>Chambers</h2>
               <span class="spacer" />
               <button type="button" id="plan-for-me" onClick={() => { void planForMe(design?.counts ?? null); }}>Plan it for me…</button>
             </div>
-            <ChamberTable project={project} design={design} keyways={keyways} step={step} />
+            <ChamberTable project={project} design={design} numbers={keywayNumbers(project.system, keyways, defaults)} step={step} />
             <MaxWafersField project={project} />
             {design && <Warnings design={design} project={project} />}
           </section>

@@ -2,8 +2,7 @@
 // live in this store, outside the project's undo history, until the user saves the table (or
 // throws the edits away). The store outlives the view, so switching views keeps unsaved edits.
 import { Store } from '../../state/store';
-import type { KeywayTable } from '../../api/api';
-import { CUSTOM_KEYWAY } from '../../state/system';
+import type { KeywayRecord, KeywayTable } from '../../api/api';
 
 export const INT_MEMBERS = ['pins', 'dmin', 'dmax', 'macs'] as const;
 export const FLOAT_MEMBERS = ['root0', 'inc', 'first', 'space'] as const;
@@ -70,15 +69,16 @@ function freeId(stem: string): string {
   for (let i = 1; ; i += 1) { const id = i === 1 && stem !== 'NEW' ? stem : `${stem}${i}`; if (!ids.has(id)) return id; }
 }
 
-/** A new entry with the custom keyway's numbers, marked unverified until checked against a chart. */
-export function addEntry(): number {
+/** A new entry with the custom keyway's numbers (`custom`, the back end's custom keyway), marked
+ *  unverified until checked against a chart. */
+export function addEntry(custom: KeywayRecord): number {
   const uid = nextUid++;
   const entry: DraftEntry = {
     uid, id: freeId('NEW'), fresh: true,
     record: {
-      name: 'New keyway', label: '', blank: '', pins: CUSTOM_KEYWAY.pins, dmin: CUSTOM_KEYWAY.dmin, dmax: CUSTOM_KEYWAY.dmax,
-      macs: CUSTOM_KEYWAY.macs, root0: CUSTOM_KEYWAY.root0, inc: CUSTOM_KEYWAY.inc, first: CUSTOM_KEYWAY.first,
-      space: CUSTOM_KEYWAY.space, verified: false, note: '', sfic: false,
+      name: 'New keyway', label: '', blank: '', pins: custom.pins, dmin: custom.dmin, dmax: custom.dmax,
+      macs: custom.macs, root0: custom.root0, inc: custom.inc, first: custom.first,
+      space: custom.space, verified: false, note: '', sfic: false,
     },
   };
   update([...draftStore.get().entries, entry], uid);

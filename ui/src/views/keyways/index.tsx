@@ -6,12 +6,12 @@ import { useEffect, useState } from 'preact/hooks';
 import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { askConfirm } from '../../components/dialogs';
-import { appStore } from '../../state/app';
+import { appStore, keywayDefaults } from '../../state/app';
 import { projectStore } from '../../state/project';
 import { listStore } from '../../state/projects_list';
 import { say } from '../../state/messages';
 import { Store } from '../../state/store';
-import { CUSTOM_KEYWAY, DEFAULT_KEYWAY, textOf as text } from '../../state/system';
+import { textOf as text } from '../../state/system';
 import { api, isCancelled, isError, type KeywayTable } from '../../api/api';
 import {
   addEntry, draftStore, duplicate, localRefusal, placeRefusal, remove, select, startFrom, tableOf, truthy,
@@ -35,7 +35,7 @@ function unverified(e: DraftEntry): boolean { return !truthy(e.record.verified, 
 /** Projects that name this keyway: the open one first, then others in the project list. */
 function usersOf(id: string): { open: boolean; others: string[] } {
   const p = projectStore.get().project;
-  const open = !!p && (p.system?.keyway ?? DEFAULT_KEYWAY) === id;
+  const open = !!p && (p.system?.keyway ?? keywayDefaults().default) === id;
   const others = (listStore.get().projects ?? [])
     .filter((e) => e.keyway === id && (!p || e.file !== p.file))
     .map((e) => text(e.name) || e.file);
@@ -47,10 +47,11 @@ async function deleteEntry(e: DraftEntry): Promise<void> {
   if (open || others.length) {
     const who = [open ? 'the open project' : '', others.length ? `${others.length} other project${others.length === 1 ? '' : 's'} (${others.slice(0, 3).join(', ')}${others.length > 3 ? ', …' : ''})` : '']
       .filter(Boolean).join(' and ');
+    const custom = keywayDefaults().custom;
     const yes = await askConfirm('Delete a keyway in use', `Keyway ${e.id} is used by ${who}. Once the table is saved ` +
       'without it, those projects get the custom keyway ' +
-      `(${CUSTOM_KEYWAY.root0} in at depth 0, ${CUSTOM_KEYWAY.inc} in per depth, cuts from ${CUSTOM_KEYWAY.first} in every ` +
-      `${CUSTOM_KEYWAY.space} in) instead of these numbers, and their print-outs change. Delete it?`, 'Delete', true);
+      `(${custom.root0} in at depth 0, ${custom.inc} in per depth, cuts from ${custom.first} in every ` +
+      `${custom.space} in) instead of these numbers, and their print-outs change. Delete it?`, 'Delete', true);
     if (!yes) return;
   }
   remove(e.uid);
@@ -170,7 +171,7 @@ function KeywaysView() {
           <h2>Keyway table</h2>
           {dirty && <span id="keyways-unsaved" class="badge warn">unsaved table edits</span>}
           <span class="spacer" />
-          <button type="button" onClick={() => { addEntry(); }}>Add keyway</button>
+          <button type="button" onClick={() => { addEntry(keywayDefaults().custom); }}>Add keyway</button>
           <button type="button" disabled={!current} onClick={() => { if (current) duplicate(current.uid); }}>Duplicate</button>
           <button type="button" class="danger" disabled={!current} onClick={() => { if (current) void deleteEntry(current); }}>Delete…</button>
           <button type="button" disabled={!dirty} onClick={() => { void discardEdits(); }}>Discard edits…</button>
@@ -189,7 +190,7 @@ function KeywaysView() {
           {current
             ? <div class="kw-side">
                 <EntryEditor entry={current} refusal={refusal && refusal.uid === current.uid ? refusal : null}
-                  inUse={current.id === (projectKeyway ?? DEFAULT_KEYWAY) && !!projectStore.get().project} />
+                  inUse={current.id === (projectKeyway ?? keywayDefaults().default) && !!projectStore.get().project} />
                 <EntryPreview entry={current} base={draft.base} />
               </div>
             : <p class="muted">No keyways: add one, or reset to the built-in table.</p>}

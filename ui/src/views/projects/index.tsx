@@ -5,9 +5,9 @@ import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { listStore, refreshList } from '../../state/projects_list';
 import { projectStore } from '../../state/project';
-import { appStore } from '../../state/app';
+import { appStore, keywayDefaults } from '../../state/app';
 import { filterWords } from '../../state/key_filter';
-import { DEFAULT_KEYWAY, textOf } from '../../state/system';
+import { textOf } from '../../state/system';
 import type { ProjectEntry, SkippedEntry } from '../../api/api';
 import {
   backup, createProject, deleteProject, importProject, openFile, restore, saveCopy,
@@ -40,7 +40,7 @@ function ProjectsView() {
 
   const keywayLabel = (id: unknown) => {
     const k = typeof id === 'string' && keyways ? keyways[id] : undefined;
-    return k ? k.name : textOf(id) || DEFAULT_KEYWAY;
+    return k ? k.name : textOf(id) || keywayDefaults().default;
   };
   const openFileName = project ? textOf(project.file) : '';
 

@@ -8,6 +8,7 @@ import { useStore } from '../../components/use_store';
 import { VirtualTable, type Column } from '../../components/virtual_table';
 import { projectStore, edit } from '../../state/project';
 import { designStore } from '../../state/design';
+import { keywayDefaults } from '../../state/app';
 import { keyFilter } from '../../state/key_filter';
 import { say } from '../../state/messages';
 import { LABEL_FIELDS, labelOf, labelText, qtyProblem, setLabelField, type LabelField } from '../../state/labels';
@@ -15,7 +16,7 @@ import { filteredKeys, levelName, underText, macsBreaks, opensText, showsOpens }
 import { NODE_ORDER, sortedKeys, type KeySort, type SortKey } from '../../state/key_sort';
 import { setColumnWidth, tableLayout, toggleSort } from '../../state/table_layout';
 import type { DesignResult, KeyNode, Project } from '../../api/api';
-import { DEFAULT_KEYWAY, textOf } from '../../state/system';
+import { textOf } from '../../state/system';
 import { FilterBox } from '../../components/filter_box';
 import { KeyDetails } from './key_details';
 import './schedule.css';
@@ -228,7 +229,7 @@ function ScheduleView() {
       </div>
       <p class="muted hint">Arrow keys move; Enter or F2 edits the marked cell (← → choose it); Escape cancels; Tab moves to the next field.</p>
       <KeyDetails design={d} index={sel} label={labelOf(project, d.nodes[sel]?.id ?? '')}
-        keyway={project ? textOf(project.system.keyway) || DEFAULT_KEYWAY : DEFAULT_KEYWAY} />
+        keyway={(project ? textOf(project.system.keyway) : '') || keywayDefaults().default} />
     </div>
   );
 }
