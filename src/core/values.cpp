@@ -120,4 +120,10 @@ std::string text_or(const Json* value, std::string_view otherwise) {
     return counts_as_empty(value) ? std::string(otherwise) : text_of(*value);
 }
 
+const Json& map_member(const Json& object, std::string_view name) {
+    static const Json empty = Json::object();
+    const Json* m = member(object, name);
+    return m && m->is_object() ? *m : empty;
+}
+
 }  // namespace tolvik::core

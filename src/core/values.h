@@ -46,4 +46,7 @@ std::string text_or(const Json* value, std::string_view otherwise = {});
 // The text form of a member of a map, "" when it is missing or counts as empty.
 inline std::string text_if_set(const Json& object, std::string_view name) { return text_or(member(object, name)); }
 
+// `object`'s member `name` when it is a map, else an empty map: for optional maps in documents.
+const Json& map_member(const Json& object, std::string_view name);
+
 }  // namespace tolvik::core

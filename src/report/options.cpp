@@ -8,17 +8,10 @@
 namespace tolvik::report {
 namespace {
 
-const Json kEmpty = Json::object();
-
-const Json& _map(const Json& object, std::string_view name) {
-    const Json* m = core::member(object, name);
-    return m && m->is_object() ? *m : kEmpty;
-}
-
 const char* const kDot = "  \xC2\xB7  ";  // two blanks, a middle dot, two blanks
 
 Pair _business(const Json& settings) {
-    const Json& rec = _map(settings, "business");
+    const Json& rec = core::map_member(settings, "business");
     std::string contact;
     for (const char* part : {"address", "phone", "email", "website"}) {
         std::string text = core::text_if_set(rec, part);
@@ -59,7 +52,7 @@ Options read_options(const Json& request) {
     o.hide_bitting = core::is_set(request, "hide_bitting");
     o.entry_doors = _on_unless_empty(request, "entry_doors");
     o.open_after = _on_unless_empty(request, "open_after");
-    const Json& settings = _map(request, "settings");
+    const Json& settings = core::map_member(request, "settings");
     o.palette = &_palette(settings);
     o.business = _business(settings);
     o.prepared_by = core::text_if_set(settings, "prepared_by");

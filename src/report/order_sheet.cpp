@@ -16,11 +16,6 @@ namespace {
 
 const Json kEmpty = Json::object();
 
-const Json& _map(const Json& object, std::string_view name) {
-    const Json* m = core::member(object, name);
-    return m && m->is_object() ? *m : kEmpty;
-}
-
 // The value of a run of digits; nothing when it is not one. A value past the 64-bit range fails:
 // nobody orders that many keys, and dropping the line silently would be worse.
 std::optional<long long> _digits(const std::string& text, const std::string& what) {
@@ -55,7 +50,7 @@ std::optional<long long> _qty(const Json* q, const std::string& what) {
 // quantity), for keys whose label gives none; a level without one orders such keys once.
 std::map<int, long long> _level_defaults(const Json& project) {
     std::map<int, long long> out;
-    for (const auto& [level, q] : _map(project, "qty_defaults").items()) {
+    for (const auto& [level, q] : core::map_member(project, "qty_defaults").items()) {
         long long n = 0;
         if (!core::parse_whole(level, n) || n < 1 || std::to_string(n) != level) continue;
         if (auto v = _qty(&q, "the keys of level " + level)) out[static_cast<int>(n)] = *v;
@@ -92,7 +87,7 @@ Json to_json(const OrderLine& l) {
 
 std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
     std::vector<OrderLine> out;
-    const Json& labels = _map(project, "labels");
+    const Json& labels = core::map_member(project, "labels");
     const std::string keyway = _keyway_text(gen.spec.name, gen.spec.blank);
     const std::map<int, long long> defaults = _level_defaults(project);
     for (const keysys::KeyNode& node : gen.nodes) {
@@ -148,7 +143,7 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
 }
 
 std::vector<Pair> order_header(const Json& project, const Options& opts) {
-    const Json& order = _map(project, "order");
+    const Json& order = core::map_member(project, "order");
     std::string date = core::text_if_set(order, "date");
     if (date.empty()) date = core::long_date_now();
     return {{"Order no.", member_text(order, "number")},
@@ -211,7 +206,7 @@ std::string write_order_html(const std::string& path, const Json& project, const
     }
     h += "</tbody><tfoot><tr><td class=\"qty\">" + std::to_string(total) +
          "</td><td colspan=\"5\">keys in total</td></tr></tfoot></table>";
-    const std::string notes = core::text_if_set(_map(project, "order"), "notes");
+    const std::string notes = core::text_if_set(core::map_member(project, "order"), "notes");
     if (!notes.empty()) h += "<p class=\"note\">" + _esc(notes) + "</p>";
     h += "<p class=\"note\">Cut to the bittings above and stamp each key with the code in the Stamp column. Bittings "
          "read left to right from the shoulder, one digit per chamber.</p>";
@@ -288,7 +283,7 @@ std::string write_order_xlsx(const std::string& path, const Json& project, const
     sum_text.top = {LXW_BORDER_MEDIUM, rule};
     book.text(ws, row, 2, "keys in total", sum_text);
     row += 2;
-    const std::string notes[] = {core::text_if_set(_map(project, "order"), "notes"),
+    const std::string notes[] = {core::text_if_set(core::map_member(project, "order"), "notes"),
                                  "Cut to the bittings above; stamp each key with the code in the Stamp column.",
                                  "Bittings read left to right from the shoulder, one digit per chamber."};
     for (const std::string& n : notes) {
