@@ -266,7 +266,7 @@ std::string Api::call(const std::string& op, Json args) {
     } catch (...) {
         Failure failure = describe_failure(std::current_exception());
         write_trace(op, failure);
-        return core::dump_compact(error_object(failure.kind, failure.message));
+        return core::dump_compact(error_object(failure));
     }
 }
 

@@ -22,24 +22,24 @@ Failure describe_failure(std::exception_ptr failure) {
     } catch (const std::filesystem::filesystem_error& e) {
         return {core::kFileError, e.what()};
     } catch (const std::bad_alloc&) {
-        return {"MemoryError", "the request needs more memory than the computer can give"};
+        return {core::ErrorKind::Memory, "the request needs more memory than the computer can give"};
     } catch (const std::length_error& e) {
-        return {"MemoryError", e.what()};
+        return {core::ErrorKind::Memory, e.what()};
     } catch (const std::exception& e) {
-        return {"Error", e.what()};
+        return {core::ErrorKind::Other, e.what()};
     } catch (...) {
-        return {"Error", "an unknown failure"};
+        return {core::ErrorKind::Other, "an unknown failure"};
     }
 }
 
-core::Json error_object(const std::string& kind, const std::string& message) {
+core::Json error_object(const Failure& failure) {
     core::Json error = core::Json::object();
-    error["error"] = kind + ": " + message;
+    error["error"] = failure.text();
     return error;
 }
 
 void write_trace(const std::string& op, const Failure& failure) {
-    std::string line = "Traceback: operation " + op + " failed\n  " + failure.kind + ": " + failure.message + "\n";
+    std::string line = "Traceback: operation " + op + " failed\n  " + failure.text() + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "core/error.h"
 #include "core/json.h"
 
 namespace tolvik::app {
@@ -12,12 +13,15 @@ namespace tolvik::app {
 // keeps its own; failures of the JSON library, the file system and memory get a kind that says
 // what went wrong.
 struct Failure {
-    std::string kind;
+    core::ErrorKind kind;
     std::string message;
+
+    // "<kind>: <message>", as error objects and traces write it.
+    std::string text() const { return std::string(core::kind_name(kind)) + ": " + message; }
 };
 Failure describe_failure(std::exception_ptr failure);
 
-core::Json error_object(const std::string& kind, const std::string& message);
+core::Json error_object(const Failure& failure);
 
 // Writes the trace of a failed operation to standard error.
 void write_trace(const std::string& op, const Failure& failure);
@@ -30,7 +34,7 @@ core::Json guard(const std::string& op, Body&& body) {
     } catch (...) {
         Failure failure = describe_failure(std::current_exception());
         write_trace(op, failure);
-        return error_object(failure.kind, failure.message);
+        return error_object(failure);
     }
 }
 

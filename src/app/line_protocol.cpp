@@ -57,7 +57,7 @@ void answer_request(Api& api, HeadlessPlatform& platform, std::string_view line,
     } catch (...) {
         Failure failure = describe_failure(std::current_exception());
         write_trace("request", failure);
-        result = core::dump_compact(Json(failure.kind + ": " + failure.message));
+        result = core::dump_compact(Json(failure.text()));
         ok = false;
     }
     Json dialogs = Json::array();

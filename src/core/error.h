@@ -6,23 +6,51 @@
 
 namespace tolvik::core {
 
-class Error : public std::runtime_error {
-public:
-    Error(std::string kind, const std::string& message)
-        : std::runtime_error(message), kind_(std::move(kind)) {}
-    const std::string& kind() const { return kind_; }
-
-private:
-    std::string kind_;
+// The kinds of failure, each with the name error objects give it ("ValueError: ...").
+enum class ErrorKind {
+    Value,       // a value of the wrong form or range
+    Type,        // a value of the wrong JSON type
+    Key,         // a required member is missing
+    File,        // reading or writing a file failed
+    Limit,       // a request larger than the program allows
+    Memory,      // the computer could not give the memory a request needs
+    Permission,  // a caller that may not call
+    Other,       // any other failure
 };
 
-// The kinds used across the program.
-inline constexpr const char* kValueError = "ValueError";  // a value of the wrong form or range
-inline constexpr const char* kTypeError = "TypeError";    // a value of the wrong JSON type
-inline constexpr const char* kKeyError = "KeyError";      // a required member is missing
-inline constexpr const char* kFileError = "FileError";    // reading or writing a file failed
-inline constexpr const char* kLimitError = "LimitError";  // a request larger than the program allows
+// "ValueError", "TypeError", "KeyError", "FileError", "LimitError", "MemoryError",
+// "PermissionError" and "Error".
+inline const char* kind_name(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::Value: return "ValueError";
+        case ErrorKind::Type: return "TypeError";
+        case ErrorKind::Key: return "KeyError";
+        case ErrorKind::File: return "FileError";
+        case ErrorKind::Limit: return "LimitError";
+        case ErrorKind::Memory: return "MemoryError";
+        case ErrorKind::Permission: return "PermissionError";
+        case ErrorKind::Other: break;
+    }
+    return "Error";
+}
 
-[[noreturn]] void fail(const char* kind, const std::string& message);
+class Error : public std::runtime_error {
+public:
+    Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    ErrorKind kind() const { return kind_; }
+    const char* kind_name() const { return core::kind_name(kind_); }
+
+private:
+    ErrorKind kind_;
+};
+
+// Short names for the kinds thrown across the program.
+inline constexpr ErrorKind kValueError = ErrorKind::Value;
+inline constexpr ErrorKind kTypeError = ErrorKind::Type;
+inline constexpr ErrorKind kKeyError = ErrorKind::Key;
+inline constexpr ErrorKind kFileError = ErrorKind::File;
+inline constexpr ErrorKind kLimitError = ErrorKind::Limit;
+
+[[noreturn]] void fail(ErrorKind kind, const std::string& message);
 
 }  // namespace tolvik::core

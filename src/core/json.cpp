@@ -14,7 +14,7 @@
 
 namespace tolvik::core {
 
-void fail(const char* kind, const std::string& message) { throw Error(kind, message); }
+void fail(ErrorKind kind, const std::string& message) { throw Error(kind, message); }
 
 namespace {
 

@@ -15,7 +15,7 @@ namespace {
 CallRunner::Answer uncaught(const std::string& op, const app::Failure& failure) {
     app::write_trace(op, failure);
     core::Json answer = core::Json::object();
-    answer["uncaught"] = failure.kind + ": " + failure.message;
+    answer["uncaught"] = failure.text();
     return {core::dump_compact(answer), true};
 }
 
@@ -24,9 +24,9 @@ std::string megabytes(size_t bytes) {
 }
 
 CallRunner::Answer limit_error(const std::string& op, const std::string& message) {
-    const app::Failure failure{"LimitError", message};
+    const app::Failure failure{core::ErrorKind::Limit, message};
     app::write_trace(op, failure);
-    return {core::dump_compact(app::error_object(failure.kind, failure.message)), false};
+    return {core::dump_compact(app::error_object(failure)), false};
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ CallRunner::CallRunner(app::Api& api, std::function<bool()> trusted, size_t max_
     : api_(api), trusted_(std::move(trusted)), max_answer_(max_answer), bytes_per_key_(bytes_per_key) {}
 
 CallRunner::Answer CallRunner::answer(const std::string& op, const std::string& args) {
-    if (!trusted_()) return uncaught(op, {"PermissionError", "only Tolvik's own page may use the bridge"});
+    if (!trusted_()) return uncaught(op, {core::ErrorKind::Permission, "only Tolvik's own page may use the bridge"});
     try {
         core::Json list = core::parse_json(args, "the arguments of " + op);
         // A design too large for the page is refused from its key count, before any key is made.

@@ -51,7 +51,7 @@ TEST(JsonLayout, NestingIsBounded) {
         core::parse_json(nested(100000), "the request");
         ADD_FAILURE();
     } catch (const core::Error& e) {
-        EXPECT_EQ(e.kind(), "ValueError");
+        EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Value);
         EXPECT_STREQ(e.what(), "the request is nested more than 256 levels deep");
     }
 }
@@ -61,7 +61,7 @@ TEST(JsonLayout, ANumberTooLargeForADoubleIsNotValidJson) {
         core::parse_json(R"({"x": 1e400})", "the file");
         ADD_FAILURE();
     } catch (const core::Error& e) {
-        EXPECT_EQ(e.kind(), "ValueError");
+        EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Value);
         EXPECT_NE(std::string(e.what()).find("the file is not valid JSON"), std::string::npos) << e.what();
     }
 }

@@ -144,7 +144,7 @@ TEST(JsonRead, ParserMessagesAreInWords) {
         core::parse_json("{broken", "the file x.json");
         ADD_FAILURE();
     } catch (const core::Error& e) {
-        EXPECT_EQ(e.kind(), "ValueError");
+        EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Value);
         EXPECT_STREQ(e.what(),
                      "the file x.json is not valid JSON (parse error at line 1, column 2: syntax error while parsing "
                      "object key - invalid literal; last read: '{b'; expected string literal)");
@@ -190,7 +190,7 @@ TEST(JsonRead, ValueLimitIsExact) {
             core::parse_json(c.past_limit, "the file big.json");
             ADD_FAILURE() << c.shape;
         } catch (const core::Error& e) {
-            EXPECT_EQ(e.kind(), "LimitError") << c.shape;
+            EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Limit) << c.shape;
             EXPECT_EQ(std::string(e.what()), "the file big.json is made of more than " + std::to_string(limit) +
                                                  " values, the most Tolvik reads from one text")
                 << c.shape;

@@ -35,7 +35,7 @@ TEST(ToWhole, FailsNamingTheValue) {
             core::to_whole(Json::parse(text), "chamber 2 role");
             ADD_FAILURE() << text << " was accepted";
         } catch (const Error& e) {
-            EXPECT_EQ(e.kind(), "ValueError");
+            EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Value);
             EXPECT_NE(std::string(e.what()).find("chamber 2 role"), std::string::npos) << e.what();
         }
     }

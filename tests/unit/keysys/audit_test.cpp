@@ -136,7 +136,7 @@ TEST(Audit, RefusedBeyondTheBittingsItMayTest) {
         ks::audit(gen, rooms, doors);
         FAIL() << "no refusal";
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), "LimitError");
+        EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Limit);
         const std::string message = e.what();
         EXPECT_NE(message.find("26228706"), std::string::npos) << message;
         EXPECT_NE(message.find("20000000"), std::string::npos) << message;
@@ -166,7 +166,7 @@ TEST(ReadBitting, DigitsOrDashedNumbers) {
             ks::read_bitting(bad, 5);
             ADD_FAILURE() << bad;
         } catch (const Error& e) {
-            EXPECT_EQ(e.kind(), "ValueError");
+            EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Value);
             EXPECT_NE(std::string(e.what()).find("5 cuts"), std::string::npos) << e.what();
         }
     }

@@ -28,7 +28,7 @@ std::string failure(const Json& system) {
     try {
         ks::generate(system);
     } catch (const Error& e) {
-        return e.kind() + ": " + e.what();
+        return std::string(e.kind_name()) + ": " + e.what();
     }
     return "no failure";
 }

@@ -191,13 +191,13 @@ TEST(Keyways, DepthRangeIsLimitedToOneHundredNumbers) {
         ks::clean_keyway("W", Json::parse(R"({"dmin": 0, "dmax": 1e19})"));
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), "ValueError");  // beyond any whole number a keyway can hold
+        EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Value);  // beyond any whole number a keyway can hold
     }
     try {
         ks::clean_keyway("W", Json::parse(R"({"dmin": -5, "dmax": 95})"));
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), "LimitError");
+        EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Limit);
         EXPECT_EQ(std::string(e.what()),
                   "keyway W has depths -5 to 95 (101 depth numbers), but a keyway may span at most 100 depth numbers");
     }

@@ -169,7 +169,7 @@ TEST(Pinning, PhantomCountsBeyondSixtyFourBitsAreRefused) {
         ks::pinning(widened(70));
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), "LimitError");
+        EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Limit);
         EXPECT_EQ(std::string(e.what()),
                   "cylinder \"1\" turns for more than 18446744073709551615 bittings, more than the program can count");
     }

@@ -300,7 +300,7 @@ TEST(AutoPlan, FailuresAndLimits) {
         ks::auto_plan(big, {{2, 1024}, {3, 1024}});
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), "LimitError");
+        EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Limit);
     }
 
     // An unreachable number on a 12-chamber custom keyway gives its shortfall note at once.

@@ -22,7 +22,7 @@ std::string failure_of(Read read) {
     try {
         read();
     } catch (const Error& e) {
-        return e.kind() + ": " + e.what();
+        return std::string(e.kind_name()) + ": " + e.what();
     }
     return "no failure";
 }

@@ -257,6 +257,6 @@ TEST(Build, EntryDoorsFollowTheOption) {
         report::build(bare);
         FAIL() << "a project without a system was built";
     } catch (const tolvik::core::Error& e) {
-        EXPECT_STREQ(e.kind().c_str(), "KeyError");
+        EXPECT_STREQ(e.kind_name(), "KeyError");
     }
 }
