@@ -154,7 +154,6 @@ public:
     }
 
     bool too_many_values() const { return too_many_; }
-    bool too_deep() const { return too_deep_; }
     bool stopped_by_sink() const { return stopped_; }
     const std::string& error() const { return error_; }
 
@@ -193,10 +192,8 @@ private:
     }
 
     bool open(Json&& container) {
-        if (open_.size() >= static_cast<size_t>(kMaxNesting)) {
-            too_deep_ = true;
-            return false;
-        }
+        // Too deep: read_bounded tells this refusal from the others by scanning the text.
+        if (open_.size() >= static_cast<size_t>(kMaxNesting)) return false;
         if (!counted()) return false;
         const bool entry = streamed_ && open_.back() == streamed_;
         open_.push_back(place(std::move(container)));
@@ -230,7 +227,6 @@ private:
     std::vector<Json*> open_;  // the lists and maps being filled, innermost last
     Json* member_ = nullptr;   // where the value of the member just named goes
     bool too_many_ = false;
-    bool too_deep_ = false;
     std::string error_;
     std::string_view streamed_name_;
     MemberSink* sink_;

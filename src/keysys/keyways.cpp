@@ -473,7 +473,8 @@ Keyway keyway_spec(const Json& system) {
         if (it != table.end()) return typed(*it);
     }
     Json r = custom_keyway_defaults();
-    r["name"] = core::text_or(core::member(system, "keyway_name"), "Custom");
+    if (const Json* name = core::member(system, "keyway_name"); !core::counts_as_empty(name))
+        r["name"] = core::text_of(*name);
     for (const char* field : kIntFields) {
         const Json* v = core::member(system, field);
         if (v && !v->is_null()) r[field] = core::to_int(*v, std::string("the custom keyway's ") + field);
