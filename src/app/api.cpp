@@ -15,6 +15,7 @@
 #include "app/export_kinds.h"
 #include "app/exports.h"
 #include "app/guard.h"
+#include "app/held_designs.h"
 #include "app/order_preview.h"
 #include "app/page_layout.h"
 #include "app/paths.h"
@@ -118,9 +119,7 @@ std::string build_op(const Json& system) {
     w.end_array();
     // The legal depths per chamber, from the TMK's cuts.
     w.key("options");
-    w.begin_array();
-    for (int cut : gen.system.tmk) w.int_list(keysys::legal_options(cut, gen.spec.dmin, gen.spec.dmax));
-    w.end_array();
+    keysys::write_legal_options(w, gen);
     w.key("kit");
     profile::write(w, d.kit);
     w.end_object();
@@ -170,6 +169,18 @@ Json blade_op(const Json& keyway, const Json& cuts_sent) {
     return result;
 }
 
+// ---- the designs the page works on -------------------------------------------------------------
+
+HeldDesigns& held_designs() {
+    static HeldDesigns designs;
+    return designs;
+}
+
+Json keyways_changed(Json answer) {
+    held_designs().clear();
+    return answer;
+}
+
 // ---- the operation table ---------------------------------------------------------------------
 
 struct Operation {
@@ -184,8 +195,9 @@ std::string text(const Json& value) { return core::dump_compact(value); }
 const Operation OPERATIONS[] = {
     {"save_csv", 1, 1, "text", [](Platform&, Json& a) { return text(Json(save_csv(a[0]))); }},
     {"keyways", 0, 0, "", [](Platform&, Json&) { return text(keyways_op()); }},
-    {"save_keyways", 1, 1, "table", [](Platform&, Json& a) { return text(save_keyways_op(a[0])); }},
-    {"reset_keyways", 0, 0, "", [](Platform&, Json&) { return text(reset_keyways_op()); }},
+    // A change of the keyway table may change every design: the held ones are dropped.
+    {"save_keyways", 1, 1, "table", [](Platform&, Json& a) { return text(keyways_changed(save_keyways_op(a[0]))); }},
+    {"reset_keyways", 0, 0, "", [](Platform&, Json&) { return text(keyways_changed(reset_keyways_op())); }},
     {"keyway_defaults", 0, 0, "", [](Platform&, Json&) { return text(keyway_defaults_op()); }},
     {"get_settings", 0, 0, "", [](Platform&, Json&) { return text(get_settings()); }},
     {"save_settings", 1, 1, "settings", [](Platform&, Json& a) { return text(save_settings(a[0])); }},
@@ -204,7 +216,7 @@ const Operation OPERATIONS[] = {
     {"import_project", 0, 0, "", [](Platform& p, Json&) { return text(import_project(p)); }},
     {"save_project_copy", 1, 1, "project", [](Platform& p, Json& a) { return text(save_project_copy(p, a[0])); }},
     {"backup", 0, 0, "", [](Platform& p, Json&) { return text(backup(p)); }},
-    {"restore", 0, 0, "", [](Platform& p, Json&) { return text(restore(p)); }},
+    {"restore", 0, 0, "", [](Platform& p, Json&) { return text(keyways_changed(restore(p))); }},
     {"export", 2, 3, "project, kind, opts", [](Platform& p, Json& a) { return text(export_file(p, a)); }},
     {"reveal", 0, 1, "path", [](Platform& p, Json& a) { return text(reveal(p, a)); }},
     {"export_kinds", 0, 0, "", [](Platform&, Json&) { return text(export_kinds_json()); }},
@@ -213,6 +225,13 @@ const Operation OPERATIONS[] = {
     {"order_preview", 1, 1, "project", [](Platform&, Json& a) { return text(order_preview(a[0])); }},
     {"get_layout", 0, 0, "", [](Platform&, Json&) { return text(get_layout()); }},
     {"set_layout", 2, 2, "table, layout", [](Platform&, Json& a) { return text(set_layout(a[0], a[1])); }},
+    {"design", 2, 3, "document, system, labels",
+     [](Platform&, Json& a) { return held_designs().design(a[0], a[1], a.size() > 2 ? &a[2] : nullptr); }},
+    {"design_labels", 2, 2, "handle, labels", [](Platform&, Json& a) { return held_designs().set_labels(a[0], a[1]); }},
+    {"design_keys", 2, 2, "handle, query", [](Platform&, Json& a) { return held_designs().keys(a[0], a[1]); }},
+    {"design_locks", 2, 2, "handle, query", [](Platform&, Json& a) { return held_designs().locks(a[0], a[1]); }},
+    {"design_children", 3, 3, "handle, key, query",
+     [](Platform&, Json& a) { return held_designs().children(a[0], a[1], a[2]); }},
 };
 
 void check_count(const Operation& op, const Json& args) {

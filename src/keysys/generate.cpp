@@ -336,9 +336,7 @@ Generation generate(const SystemSpec& spec) {
 
 Generation generate(const Json& system) { return generate(read_system(system)); }
 
-namespace {
-
-void write_node(core::JsonWriter& out, const KeyNode& n, const Generation& gen) {
+void begin_key_record(core::JsonWriter& out, const KeyNode& n, const Generation& gen, size_t most_opens) {
     out.begin_object();
     out.key("id");
     out.value(n.id);
@@ -363,13 +361,19 @@ void write_node(core::JsonWriter& out, const KeyNode& n, const Generation& gen) 
     out.value(kind_name(n.kind));
     out.key("opens");
     out.begin_array();
-    for (size_t i = n.opens_begin; i < n.opens_end; ++i) {
+    const size_t end = n.opens_begin + std::min(most_opens, n.opens_end - n.opens_begin);
+    for (size_t i = n.opens_begin; i < end; ++i) {
         const KeyNode& c = gen.nodes[i];
         out.value(c.code.empty() ? c.id : c.code);
     }
     out.end_array();
-    out.end_object();
+    if (most_opens != kAllOpens) {
+        out.key("opens_count");
+        out.value(static_cast<unsigned long long>(n.opens_end - n.opens_begin));
+    }
 }
+
+namespace {
 
 void write_setup_row(core::JsonWriter& out, const SetupRow& r) {
     out.begin_object();
@@ -384,15 +388,16 @@ void write_setup_row(core::JsonWriter& out, const SetupRow& r) {
 
 }  // namespace
 
-void write_members(core::JsonWriter& out, const Generation& gen) {
+namespace {
+
+void write_head(core::JsonWriter& out, const Generation& gen) {
     out.key("spec");
     out.json(gen.spec.record);
     out.key("levels");
     out.value(gen.levels);
-    out.key("nodes");
-    out.begin_array();
-    for (const KeyNode& n : gen.nodes) write_node(out, n, gen);
-    out.end_array();
+}
+
+void write_tail(core::JsonWriter& out, const Generation& gen) {
     out.key("counts");
     out.begin_object();
     for (size_t i = 0; i < gen.counts.size(); ++i) {
@@ -412,8 +417,36 @@ void write_members(core::JsonWriter& out, const Generation& gen) {
     out.value(gen.tmk_bitting);
 }
 
+}  // namespace
+
+void write_members(core::JsonWriter& out, const Generation& gen) {
+    write_head(out, gen);
+    out.key("nodes");
+    out.begin_array();
+    for (const KeyNode& n : gen.nodes) {
+        begin_key_record(out, n, gen);
+        out.end_object();
+    }
+    out.end_array();
+    write_tail(out, gen);
+}
+
+void write_summary_members(core::JsonWriter& out, const Generation& gen) {
+    write_head(out, gen);
+    write_tail(out, gen);
+}
+
+void write_legal_options(core::JsonWriter& out, const Generation& gen) {
+    out.begin_array();
+    for (int cut : gen.system.tmk) out.int_list(legal_options(cut, gen.spec.dmin, gen.spec.dmax));
+    out.end_array();
+}
+
 Json to_json(const KeyNode& node, const Generation& gen) {
-    return core::written([&](core::JsonWriter& out) { write_node(out, node, gen); });
+    return core::written([&](core::JsonWriter& out) {
+        begin_key_record(out, node, gen);
+        out.end_object();
+    });
 }
 
 Json to_json(const SetupRow& row) {

@@ -75,5 +75,15 @@ Json to_json(const KeyNode& node, const Generation& gen);
 Json to_json(const SetupRow& row);
 Json to_json(const Generation& gen);
 void write_members(core::JsonWriter& out, const Generation& gen);
+// The same members without "nodes": what a design's summary tells of its generation.
+void write_summary_members(core::JsonWriter& out, const Generation& gen);
+// The legal depths per chamber, from the TMK's cuts: a list of lists.
+void write_legal_options(core::JsonWriter& out, const Generation& gen);
+
+// Writes a key's record and leaves the object open for the caller to add members and close. With
+// `most_opens` set, "opens" lists at most that many change keys and "opens_count" says how many
+// there are (a window of rows, where the top master of a large system would open thousands).
+inline constexpr size_t kAllOpens = static_cast<size_t>(-1);
+void begin_key_record(core::JsonWriter& out, const KeyNode& node, const Generation& gen, size_t most_opens = kAllOpens);
 
 }  // namespace tolvik::keysys

@@ -1,0 +1,335 @@
+#include "app/held_designs.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/error.h"
+#include "core/json_writer.h"
+#include "core/values.h"
+#include "keysys/generate.h"
+#include "keysys/pinning.h"
+#include "keysys/system_spec.h"
+#include "profile/design.h"
+#include "profile/key_query.h"
+
+namespace tolvik::app {
+
+using core::Json;
+
+// A window row lists at most this many of the change keys a master opens (the page shows 16 and
+// how many more).
+constexpr size_t kOpensShown = 16;
+
+struct HeldDesigns::Held {
+    std::string handle;
+    std::string document;
+    profile::Design design;
+    profile::KeyLabels labels;
+
+    // The last query's keys and the last filter's locks, kept while the rows of one view are
+    // scrolled; dropped when the labels change.
+    std::optional<std::pair<std::string, std::vector<int>>> last_keys;
+    std::optional<std::pair<std::string, profile::LockSelection>> last_locks;
+    // Per key, the index of its first child; children of a key are one run of the node list.
+    std::vector<int> first_child, child_count;
+
+    size_t keys() const { return design.gen.nodes.size(); }
+};
+
+namespace {
+
+std::string text_argument(const Json& value, const char* what) {
+    if (!value.is_string()) {
+        core::fail(core::kTypeError, std::string(what) + " must be text, not " + core::type_name(value) + " " +
+                                         core::describe(value));
+    }
+    return value.get<std::string>();
+}
+
+// A window of a query: which rows, from the first, and how many.
+struct Window {
+    long long first = 0;
+    long long count = 100;
+};
+
+Window read_window(const Json& query) {
+    Window w;
+    if (const Json* v = core::member(query, "first")) w.first = core::to_whole(*v, "the first row");
+    if (const Json* v = core::member(query, "count")) w.count = core::to_whole(*v, "the number of rows");
+    if (w.first < 0) core::fail(core::kValueError, "the first row cannot be " + std::to_string(w.first));
+    if (w.count < 0 || w.count > HeldDesigns::kMostRows) {
+        core::fail(core::kValueError, "a window holds 0 to " + std::to_string(HeldDesigns::kMostRows) + " rows, not " +
+                                          std::to_string(w.count));
+    }
+    return w;
+}
+
+void check_query(const Json& query) {
+    if (!query.is_object()) {
+        core::fail(core::kTypeError, "the query must be a map, not " + std::string(core::type_name(query)) + " " +
+                                         core::describe(query));
+    }
+}
+
+std::string query_text(const Json& query, const char* name) {
+    const Json* v = core::member(query, name);
+    return v ? text_argument(*v, name) : std::string();
+}
+
+bool query_flag(const Json& query, const char* name) {
+    const Json* v = core::member(query, name);
+    if (!v) return false;
+    if (!v->is_boolean()) {
+        core::fail(core::kTypeError, std::string(name) + " must be true or false, not " + core::describe(*v));
+    }
+    return v->get<bool>();
+}
+
+profile::KeyQuery read_key_query(const Json& query) {
+    profile::KeyQuery q;
+    q.filter = query_text(query, "filter");
+    if (core::member(query, "sort")) q.order = profile::read_key_order(query_text(query, "sort"));
+    q.descending = query_flag(query, "descending");
+    q.macs_only = query_flag(query, "macs_only");
+    return q;
+}
+
+std::string query_key(const profile::KeyQuery& q) {
+    return std::to_string(static_cast<int>(q.order)) + (q.descending ? "d" : "a") + (q.macs_only ? "m" : "-") + q.filter;
+}
+
+// The rows [first, first + count) of `indices` that exist.
+std::pair<size_t, size_t> rows_of(const Window& w, size_t total) {
+    const size_t begin = std::min(static_cast<size_t>(w.first), total);
+    const size_t end = std::min(begin + static_cast<size_t>(w.count), total);
+    return {begin, end};
+}
+
+// Per key, where its children start in the node list and how many there are: the children of a
+// key are one run, as generation groups each level's keys by parent.
+void index_children(HeldDesigns::Held& held) {
+    if (!held.first_child.empty()) return;
+    const auto& nodes = held.design.gen.nodes;
+    held.first_child.assign(nodes.size(), -1);
+    held.child_count.assign(nodes.size(), 0);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const auto parent = static_cast<size_t>(nodes[i].parent);
+        if (nodes[i].parent < 0) continue;
+        if (held.first_child[parent] < 0) held.first_child[parent] = static_cast<int>(i);
+        ++held.child_count[parent];
+    }
+}
+
+// A key's record as `build` writes it, with "opens" cut to the first few, then its number in the
+// node list and how many keys stand directly beneath it.
+void write_key_row(core::JsonWriter& out, HeldDesigns::Held& held, int index) {
+    index_children(held);
+    const profile::Design& d = held.design;
+    keysys::begin_key_record(out, d.gen.nodes[static_cast<size_t>(index)], d.gen, kOpensShown);
+    out.key("index");
+    out.value(index);
+    out.key("children");
+    out.value(held.child_count[static_cast<size_t>(index)]);
+    out.end_object();
+}
+
+// The head every window answer starts with.
+void begin_window(core::JsonWriter& out, const HeldDesigns::Held& held, size_t matches, const Window& w) {
+    out.begin_object();
+    out.key("handle");
+    out.value(held.handle);
+    out.key("matches");
+    out.value(static_cast<unsigned long long>(matches));
+    out.key("first");
+    out.value(w.first);
+    out.key("rows");
+    out.begin_array();
+}
+
+long long count_breaks(const keysys::Generation& gen) {
+    return std::count_if(gen.nodes.begin(), gen.nodes.end(), [](const keysys::KeyNode& n) { return n.macs != "ok"; });
+}
+
+std::string summary(HeldDesigns::Held& held) {
+    const profile::Design& d = held.design;
+    std::string text;
+    core::JsonWriter w(text);
+    w.begin_object();
+    w.key("handle");
+    w.value(held.handle);
+    w.key("document");
+    w.value(held.document);
+    keysys::write_summary_members(w, d.gen);
+    w.key("options");
+    keysys::write_legal_options(w, d.gen);
+    w.key("kit");
+    profile::write(w, d.kit);
+    w.key("keys");
+    w.value(static_cast<unsigned long long>(d.gen.nodes.size()));
+    w.key("cylinders");
+    w.value(static_cast<unsigned long long>(d.cylinders.size()));
+    w.key("doors");
+    w.value(static_cast<unsigned long long>(d.doors.size()));
+    w.key("macs_breaks");
+    w.value(count_breaks(d.gen));
+    w.key("top");
+    w.begin_array();
+    write_key_row(w, held, 0);
+    w.end_array();
+    w.end_object();
+    return text;
+}
+
+}  // namespace
+
+HeldDesigns::HeldDesigns() = default;
+HeldDesigns::~HeldDesigns() = default;
+
+std::shared_ptr<HeldDesigns::Held> HeldDesigns::find(const Json& handle) {
+    const std::string name = text_argument(handle, "the design's handle");
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = held_.begin(); it != held_.end(); ++it) {
+        if ((*it)->handle != name) continue;
+        held_.splice(held_.begin(), held_, it);
+        return held_.front();
+    }
+    core::fail(core::kKeyError, "the design " + core::describe(handle) +
+                                    " is not held any more: its system changed, or other projects were opened since; "
+                                    "ask for the design again");
+}
+
+void HeldDesigns::make_room() {
+    size_t keys = 0;
+    size_t kept = 0;
+    for (auto it = held_.begin(); it != held_.end();) {
+        keys += (*it)->keys();
+        ++kept;
+        if (kept > 1 && (kept > kMostDocuments || keys > kMostKeys)) {
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::string HeldDesigns::design(const Json& document, const Json& system, const Json* labels) {
+    auto held = std::make_shared<Held>();
+    held->document = text_argument(document, "the project document");
+    // The design is made outside the lock: a large one takes a while, and its old one stays
+    // answerable meanwhile.
+    held->design = profile::design(keysys::read_system(system));
+    if (labels) held->labels = profile::read_labels(*labels);
+    std::lock_guard<std::mutex> lock(mutex_);
+    held->handle = "d" + std::to_string(++made_);
+    held_.remove_if([&](const std::shared_ptr<Held>& h) { return h->document == held->document; });
+    held_.push_front(held);
+    make_room();
+    return summary(*held);
+}
+
+std::string HeldDesigns::set_labels(const Json& handle, const Json& labels) {
+    const std::shared_ptr<Held> held = find(handle);
+    profile::KeyLabels read = profile::read_labels(labels);
+    std::lock_guard<std::mutex> lock(mutex_);
+    held->labels = std::move(read);
+    held->last_keys.reset();
+    held->last_locks.reset();
+    std::string text;
+    core::JsonWriter w(text);
+    w.begin_object();
+    w.key("handle");
+    w.value(held->handle);
+    w.key("labelled");
+    w.value(static_cast<unsigned long long>(held->labels.size()));
+    w.end_object();
+    return text;
+}
+
+std::string HeldDesigns::keys(const Json& handle, const Json& query) {
+    const std::shared_ptr<Held> held = find(handle);
+    check_query(query);
+    const Window window = read_window(query);
+    const profile::KeyQuery q = read_key_query(query);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string key = query_key(q);
+    if (!held->last_keys || held->last_keys->first != key) {
+        held->last_keys.emplace(key, profile::matching_keys(held->design, held->labels, q));
+    }
+    const std::vector<int>& keys = held->last_keys->second;
+    std::string text;
+    core::JsonWriter w(text);
+    begin_window(w, *held, keys.size(), window);
+    const auto [begin, end] = rows_of(window, keys.size());
+    for (size_t i = begin; i < end; ++i) write_key_row(w, *held, keys[i]);
+    w.end_array();
+    w.end_object();
+    return text;
+}
+
+std::string HeldDesigns::locks(const Json& handle, const Json& query) {
+    const std::shared_ptr<Held> held = find(handle);
+    check_query(query);
+    const Window window = read_window(query);
+    const std::string filter = query_text(query, "filter");
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!held->last_locks || held->last_locks->first != filter) {
+        held->last_locks.emplace(filter, profile::matching_locks(held->design, held->labels, filter));
+    }
+    const profile::LockSelection& locks = held->last_locks->second;
+    const profile::Design& d = held->design;
+    std::string text;
+    core::JsonWriter w(text);
+    begin_window(w, *held, locks.doors.size() + locks.rooms.size(), window);
+    const auto [begin, end] = rows_of(window, locks.doors.size() + locks.rooms.size());
+    for (size_t i = begin; i < end; ++i) {
+        const bool door = i < locks.doors.size();
+        const int index = door ? locks.doors[i] : locks.rooms[i - locks.doors.size()];
+        // The cylinder's record, then where it stands and whose lock it is.
+        w.begin_object();
+        w.key("lock");
+        keysys::write(w, door ? d.doors[static_cast<size_t>(index)] : d.cylinders[static_cast<size_t>(index)]);
+        w.key("door");
+        w.value(door);
+        w.key("index");
+        w.value(index);
+        w.key("key");
+        w.value(door ? profile::door_key(index) : profile::room_key(d, index));
+        w.end_object();
+    }
+    w.end_array();
+    w.key("doors");
+    w.value(static_cast<unsigned long long>(locks.doors.size()));
+    w.end_object();
+    return text;
+}
+
+std::string HeldDesigns::children(const Json& handle, const Json& key, const Json& query) {
+    const std::shared_ptr<Held> held = find(handle);
+    check_query(query);
+    const Window window = read_window(query);
+    const long long parent = core::to_whole(key, "the key");
+    std::lock_guard<std::mutex> lock(mutex_);
+    const profile::Design& d = held->design;
+    if (parent < 0 || static_cast<unsigned long long>(parent) >= d.gen.nodes.size()) {
+        core::fail(core::kValueError, "there is no key number " + std::to_string(parent) + " in a design of " +
+                                          std::to_string(d.gen.nodes.size()) + " keys");
+    }
+    index_children(*held);
+    const int first = held->first_child[static_cast<size_t>(parent)];
+    const size_t count = static_cast<size_t>(held->child_count[static_cast<size_t>(parent)]);
+    std::string text;
+    core::JsonWriter w(text);
+    begin_window(w, *held, count, window);
+    const auto [begin, end] = rows_of(window, count);
+    for (size_t i = begin; i < end; ++i) write_key_row(w, *held, first + static_cast<int>(i));
+    w.end_array();
+    w.end_object();
+    return text;
+}
+
+void HeldDesigns::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.clear();
+}
+
+}  // namespace tolvik::app

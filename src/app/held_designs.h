@@ -1,0 +1,55 @@
+#pragma once
+// The designs the page works on, held in the back end: the page asks for a design's summary once
+// per change of the system and then for the rows it shows (a window of the schedule's keys, of the
+// pinning's locks, of a key's children), so a system of a million keys never crosses to the page
+// whole. Each design answers under a handle; a handle whose design was replaced or dropped is
+// refused in plain words, never answered with another design's rows.
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/json.h"
+
+namespace tolvik::app {
+
+class HeldDesigns {
+public:
+    // At most this many project documents hold a design at once, and together at most this many
+    // keys (the newest design is held whatever its size); the least recently used goes first.
+    static constexpr size_t kMostDocuments = 4;
+    static constexpr size_t kMostKeys = 2'000'000;
+    // The most rows one window answers.
+    static constexpr long long kMostRows = 1000;
+
+    HeldDesigns();
+    ~HeldDesigns();
+
+    // design(document, system[, labels]): designs `system` for the project document named
+    // `document` (replacing the design it held) and answers its summary under a new handle.
+    std::string design(const core::Json& document, const core::Json& system, const core::Json* labels);
+    // design_labels(handle, labels): the labels the filter and the orders read from now on.
+    std::string set_labels(const core::Json& handle, const core::Json& labels);
+    // design_keys(handle, query): a window of the keys the query keeps, in its order.
+    std::string keys(const core::Json& handle, const core::Json& query);
+    // design_locks(handle, query): a window of the entry doors, then the room cylinders, the filter keeps.
+    std::string locks(const core::Json& handle, const core::Json& query);
+    // design_children(handle, key, query): a window of the keys directly beneath key number `key`.
+    std::string children(const core::Json& handle, const core::Json& key, const core::Json& query);
+
+    // Forgets every design (the keyway table changed: every design may differ now).
+    void clear();
+
+    struct Held;
+
+private:
+    std::shared_ptr<Held> find(const core::Json& handle);
+    void make_room();
+
+    std::mutex mutex_;
+    std::list<std::shared_ptr<Held>> held_;  // most recently used first
+    unsigned long long made_ = 0;
+};
+
+}  // namespace tolvik::app
