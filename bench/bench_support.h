@@ -58,21 +58,52 @@ inline void prepare_data_folder() {
     done = true;
 }
 
-// One request line in, the answer text out, as tolvik-bridge serves it (without the pipe).
-inline void serve(benchmark::State& state, const std::string& request) {
-    prepare_data_folder();
+// The one bridge object of a benchmark run, as the runner has one for all its requests.
+struct Served {
     app::HeadlessPlatform platform;
-    app::Api api(platform);
+    app::Api api{platform};
+};
+inline Served& served() {
+    prepare_data_folder();
+    static Served s;
+    return s;
+}
+
+// The answer text of one request.
+inline std::string answer_of(const std::string& request) {
+    std::string answer;
+    app::answer_request(served().api, served().platform, request, [&](std::string_view piece) { answer += piece; });
+    return answer;
+}
+
+// The handle of the design a "design" request answers.
+inline std::string held_handle(const std::string& request) {
+    const std::string answer = answer_of(request);
+    const size_t at = answer.find(R"("handle":")") + 10;
+    return answer.substr(at, answer.find('"', at) - at);
+}
+
+// Requests made by `request()` in turn, each answered as tolvik-bridge serves it (without the pipe).
+template <class Request>
+void serve_each(benchmark::State& state, Request request) {
     size_t bytes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const std::string line = request();
+        state.ResumeTiming();
         bytes = 0;
-        app::answer_request(api, platform, request, [&](std::string_view piece) {
+        app::answer_request(served().api, served().platform, line, [&](std::string_view piece) {
             bytes += piece.size();
             benchmark::DoNotOptimize(piece.data());
         });
     }
     state.counters["answer_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MiB"] = peak_mib();
+}
+
+// One request line in, the answer text out, as tolvik-bridge serves it (without the pipe).
+inline void serve(benchmark::State& state, const std::string& request) {
+    serve_each(state, [&] { return request; });
 }
 
 }  // namespace tolvik::bench

@@ -19,7 +19,7 @@ public:
     // At most this many project documents hold a design at once, and together at most this many
     // keys (the newest design is held whatever its size); the least recently used goes first.
     static constexpr size_t kMostDocuments = 4;
-    static constexpr size_t kMostKeys = 2'000'000;
+    static constexpr size_t kMostKeys = 1'000'000;
     // The most rows one window answers.
     static constexpr long long kMostRows = 1000;
 
