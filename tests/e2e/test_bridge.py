@@ -152,8 +152,9 @@ class Protocol(DataFolderTest):
                   "save_settings": 1, "set_last_view": 1, "build": 1, "blade": 2, "auto_plan": 2,
                   "list_projects": 0, "load_project": 1, "open_last": 0, "set_locked": 2, "save_project": 1,
                   "delete_project": 1, "import_project": 0, "save_project_copy": 1, "backup": 0, "restore": 0,
-                  "export": 2, "reveal": 0}
-        most = {"export": 3, "reveal": 1}
+                  "export": 2, "reveal": 0, "design": 2, "design_labels": 2, "design_keys": 2, "design_locks": 2,
+                  "design_children": 3}
+        most = {"export": 3, "reveal": 1, "design": 3}
         for op, n in counts.items():
             for given in [n - 1, most.get(op, n) + 1]:
                 if given < 0:
