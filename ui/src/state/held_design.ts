@@ -2,7 +2,8 @@
 // and reads rows through windows (state/row_windows.ts). One design is asked per change of the
 // system or of the keyway table, the newest winning; a change of the labels alone is sent after a
 // pause, not per edit, and does not design anew. When the back end no longer holds the design
-// (other projects were opened since), it is asked for again, once per handle.
+// (other projects were opened since, or the keyway table changed), it is asked for again, once per
+// handle.
 import { Store } from './store';
 import { api, isError, isStaleHandle, type DesignSummary, type Label, type Project, type System } from '../api/api';
 import { projectStore } from './project';
@@ -40,8 +41,6 @@ let wanted: Wanted | null = null;
 /** The labels the held design reads (sent with its design or by design_labels). */
 let heldLabels: Labels | undefined;
 let labelsTimer: ReturnType<typeof setTimeout> | null = null;
-/** Handles already asked for again after the back end refused them. */
-const askedAgain = new Set<string>();
 
 const designs = new NewestWins((w: Wanted) => api.design(w.document, w.system, w.labels), true);
 const labelCalls = new NewestWins(([handle, labels]: [string, Labels]) => api.designLabels(handle, labels));
@@ -98,12 +97,12 @@ function sendLabels(): void {
   });
 }
 
-/** The back end no longer holds the design `handle`: asks for it again, once for that handle, and
- *  only when it is still the one shown and no newer design is under way. */
+/** The back end no longer holds the design `handle`: asks for it again, when it is still the one
+ *  shown and no design is under way. So a handle is asked again once, however many windows it
+ *  refused: the first refusal starts a design, and its answer brings another handle. */
 export function askAgain(handle: string): void {
   const { summary, building } = heldDesignStore.get();
-  if (!wanted || building || !summary || summary.handle !== handle || askedAgain.has(handle)) return;
-  askedAgain.add(handle);
+  if (!wanted || building || !summary || summary.handle !== handle) return;
   askDesign();
 }
 
