@@ -107,10 +107,13 @@ test('rows of a dropped query or handle are never shown; pages under way follow 
   await settle();
   assert.deepEqual([w.matches, w.row(0).bitting], [20, `${h2}-0`]);
 
+  w.row(15);
+  await settle();
   w.select(h2, {}, 1);
   assert.equal(w.row(0).bitting, `${h2}-0`, 'a new revision keeps showing the rows held until new ones come');
   await settle();
-  assert.deepEqual(pagesAsked(b).slice(4), [`${h2}@0`], 'and asks the pages held again');
+  assert.deepEqual(pagesAsked(b).slice(4), [`${h2}@10`, `${h2}@0`, `${h2}@10`],
+    'and asks the pages held and those under way again');
   w.select(null, {});
   assert.deepEqual([w.row(0), w.matches], [undefined, null]);
   b.release();

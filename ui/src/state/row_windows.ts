@@ -51,10 +51,11 @@ export class RowWindows<R, Q, W extends RowWindow<R> = RowWindow<R>> {
   select(handle: string | null, query: Q, revision = 0): void {
     const key = JSON.stringify(query);
     if (handle === this.handle && key === this.queryKey && revision === this.revision) return;
+    // Pages wanted or under way (or refused as stale) are asked again for the same list; for a new
+    // revision of the same design, the pages held are too.
     const sameList = key === this.queryKey && handle !== null;
-    const again = sameList && handle === this.handle
-      ? [...this.pages.keys()]
-      : sameList ? [...this.asking, ...this.waiting] : [];
+    const held = handle === this.handle ? [...this.pages.keys()] : [...this.waiting];
+    const again = sameList ? [...held, ...this.asking, ...this.toAsk] : [];
     if (handle !== this.handle || !sameList) {
       this.pages.clear();
       this.head = null;
