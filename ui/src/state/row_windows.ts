@@ -54,8 +54,8 @@ export class RowWindows<R, Q, W extends RowWindow<R> = RowWindow<R>> {
     // Pages wanted or under way (or refused as stale) are asked again for the same list; for a new
     // revision of the same design, the pages held are too.
     const sameList = key === this.queryKey && handle !== null;
-    const held = handle === this.handle ? [...this.pages.keys()] : [...this.waiting];
-    const again = sameList ? [...held, ...this.asking, ...this.toAsk] : [];
+    const carried = handle === this.handle ? [...this.pages.keys()] : [...this.waiting];
+    const again = sameList ? [...carried, ...this.asking, ...this.toAsk] : [];
     if (handle !== this.handle || !sameList) {
       this.pages.clear();
       this.head = null;
