@@ -10,8 +10,19 @@ const src = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'ui', 'src
 
 /** The module at `path` under ui/src ("state/project.ts"). */
 export async function load(path) {
+  return bundle({ entryPoints: [join(src, path)] });
+}
+
+/** The exports of every module at `paths`, sharing one copy of what they import (one project
+ *  store for the held design and the test that opens projects). */
+export async function loadTogether(...paths) {
+  const contents = paths.map((p) => `export * from ${JSON.stringify(`./${p}`)};`).join('\n');
+  return bundle({ stdin: { contents, resolveDir: src, sourcefile: 'together.ts', loader: 'ts' } });
+}
+
+async function bundle(entry) {
   const out = await build({
-    entryPoints: [join(src, path)], bundle: true, format: 'esm', platform: 'neutral', target: 'node18',
+    ...entry, bundle: true, format: 'esm', platform: 'neutral', target: 'node18',
     write: false, logLevel: 'warning', jsx: 'automatic', jsxImportSource: 'preact',
   });
   // The same text twice would be one cached module: a numbered first line makes each load its own.

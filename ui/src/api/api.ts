@@ -4,8 +4,9 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, ExportKind, KeywayDefaults, KeywayTable, OpensResult,
-  OrderPreview, PlanResult, Project, ProjectList, Saved, Settings, SettingsInfo, System,
+  Answer, AuditResult, CancelledResult, DesignResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
+  KeywayDefaults, KeywayTable, Label, LabelsTaken, LockQuery, LockWindow, OpensResult, OrderPreview, PlanResult, Project,
+  ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
 } from './types';
 
 export * from './types';
@@ -40,6 +41,12 @@ export function isCancelled(value: unknown): value is CancelledResult {
  *  `blocking` calls keep the user from starting other edits until they answer; reads that change
  *  nothing (a design, the list, the settings) do not, so they never hold the page while a big
  *  build ahead of them in the queue runs. */
+/** True for the back end's refusal of a handle whose design it no longer holds (the system changed,
+ *  other projects were opened, or the keyway table changed): the design must be asked for again. */
+export function isStaleHandle(value: unknown): boolean {
+  return isError(value) && value.error.startsWith('KeyError: the design ') && value.error.includes(' is not held any more');
+}
+
 export async function call<T>(op: string, args: unknown[], what: string, blocking = true): Promise<Answer<T>> {
   const bridge = window.Api;
   if (!bridge) return { error: 'BridgeError: the window gave this page no bridge to the back end' };
@@ -67,6 +74,19 @@ export const api = {
   setLastView: (view: string) => call<{ ok: true }>('set_last_view', [view], 'Recording the view', false),
   /** Not blocking: the design rebuilds while the user keeps editing; the newest answer wins. */
   build: (system: System) => call<DesignResult>('build', [system], 'Working out the keys', false),
+  /** The design of `system` held in the back end for the project document named `document`: its
+   *  summary, under a handle the row windows name. Not blocking, like build. */
+  design: (document: string, system: System, labels?: Record<string, Label>) =>
+    call<DesignSummary>('design', labels === undefined ? [document, system] : [document, system, labels], 'Working out the keys', false),
+  designLabels: (handle: string, labels: Record<string, Label>) =>
+    call<LabelsTaken>('design_labels', [handle, labels], 'Reading the labels', false),
+  designKeys: (handle: string, query: KeyQuery & WindowRange) =>
+    call<KeyWindow>('design_keys', [handle, query], 'Reading the keys', false),
+  designLocks: (handle: string, query: LockQuery & WindowRange) =>
+    call<LockWindow>('design_locks', [handle, query], 'Reading the locks', false),
+  /** The keys directly beneath key number `key` (0 is the top master). */
+  designChildren: (handle: string, key: number, query: WindowRange) =>
+    call<KeyWindow>('design_children', [handle, key, query], 'Reading the keys beneath a key', false),
   blade: (keyway: string, cuts: number[]) => call<{ svg: string; spec?: unknown }>('blade', [keyway, cuts], 'Drawing the blade', false),
   autoPlan: (system: System, wanted: Record<string, number>) =>
     call<PlanResult>('auto_plan', [system, wanted], 'Planning the system'),

@@ -143,3 +143,36 @@ export interface AuditResult {
 export interface OpensResult {
   cuts: number[]; key: string | null; locks: Array<{ label: string; kind: 'room' | 'door'; designed: boolean }>;
 }
+
+/** A key as a window of a held design gives it: its record as build writes it, with `opens` cut to
+ *  its first few keys, then how many it opens, its place in the node list and how many keys stand
+ *  directly beneath it. */
+export interface KeyRow extends KeyNode { opens_count: number; index: number; children: number }
+/** A lock as a window gives it: its cylinder, whether it is an entry door, its place in its list
+ *  (the doors' or the room cylinders') and the index of its key (a room's change key, a door's
+ *  group master). */
+export interface LockRow { lock: Cylinder; door: boolean; index: number; key: number }
+/** What design answers: build's members without its lists, the numbers of keys, room cylinders and
+ *  entry doors, how many keys break MACS and the top master's row, under a handle that names this
+ *  design in every later call. */
+export interface DesignSummary {
+  handle: string; document: string;
+  spec: KeywayRecord; levels: number; counts: Record<string, number>; warnings: string[]; setup: SetupRow[];
+  tmk_bitting: string; options: number[][]; kit: PinKit;
+  keys: number; cylinders: number; doors: number; macs_breaks: number; top: KeyRow[];
+}
+/** What design_labels answers: how many keys the held labels name. */
+export interface LabelsTaken { handle: string; labelled: number }
+/** A window of rows: how many rows the query keeps in all, and those from `first` on. */
+export interface RowWindow<R> { handle: string; matches: number; first: number; rows: R[] }
+/** A window of locks: entry doors come first; `doors` is how many of the matches are doors. */
+export interface LockWindow extends RowWindow<LockRow> { doors: number }
+export type KeyWindow = RowWindow<KeyRow>;
+/** Which rows a window holds; both may be left out (from 0, 100 rows). */
+export interface WindowRange { first?: number; count?: number }
+/** The orders of the keys the back end knows. */
+export type KeyOrder = 'key' | 'stamp' | 'bitting' | 'door' | 'holder' | 'date';
+/** Which locks a window keeps: those of the keys or labels that hold the filter's text. */
+export interface LockQuery { filter?: string }
+/** Which keys a window keeps, and in which order. */
+export interface KeyQuery extends LockQuery { sort?: KeyOrder; descending?: boolean; macs_only?: boolean }
