@@ -250,6 +250,8 @@ std::string HeldDesigns::keys(const Json& handle, const Json& query) {
     check_query(query);
     const Window window = read_window(query);
     const profile::KeyQuery q = read_key_query(query);
+    std::optional<long long> find;
+    if (const Json* v = core::member(query, "find")) find = core::to_whole(*v, "the key to find");
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string key = query_key(q);
     if (!held->last_keys || held->last_keys->first != key) {
@@ -262,6 +264,13 @@ std::string HeldDesigns::keys(const Json& handle, const Json& query) {
     const auto [begin, end] = rows_of(window, keys.size());
     for (size_t i = begin; i < end; ++i) write_key_row(w, *held, keys[i]);
     w.end_array();
+    if (find) {
+        // Where a key stands among the matches (-1 when the query does not keep it): the page keeps
+        // the selected key in sight when the filter or the order changes.
+        const auto at = std::find(keys.begin(), keys.end(), *find);
+        w.key("found");
+        w.value(at == keys.end() ? -1LL : static_cast<long long>(at - keys.begin()));
+    }
     w.end_object();
     return text;
 }

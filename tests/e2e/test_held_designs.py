@@ -109,6 +109,10 @@ class WindowsTest(HeldDesignTest):
             with self.subTest(order=order, descending=down):
                 rows = self.keys(handle, sort=order, descending=down, count=len(ids))["rows"]
                 self.assertEqual([r["id"] for r in rows], ids)
+        found = self.keys(handle, sort="door", filter="apt", find=10, count=1)
+        self.assertEqual((found["matches"], found["found"]), (3, 1), "CK 2 (key 10) is second of the doors")
+        self.assertEqual(self.keys(handle, filter="apt", find=0, count=0)["found"], -1)
+        self.assertNotIn("found", self.keys(handle, count=0))
         rest = self.keys(handle, sort="door", first=3, count=3)["rows"]
         self.assertEqual([r["index"] for r in rest], [0, 1, 2], "keys with no door keep the system's order, last")
 
