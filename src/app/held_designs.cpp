@@ -16,9 +16,9 @@ namespace tolvik::app {
 
 using core::Json;
 
-// A window row lists at most this many of the change keys a master opens (the page shows 16 and
+// A window row lists at most this many of the change keys a master opens (the page shows up to 24 and
 // how many more).
-constexpr size_t kOpensShown = 16;
+constexpr size_t kOpensShown = 24;
 
 struct HeldDesigns::Held {
     std::string handle;

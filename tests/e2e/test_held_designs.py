@@ -9,7 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from fixtures import DataFolderTest, main, sample_document  # noqa: E402
 
-OPENS_SHOWN = 16
+OPENS_SHOWN = 24
 SUMMARY_FROM_BUILD = ["spec", "levels", "counts", "warnings", "setup", "tmk_bitting", "options", "kit"]
 
 
