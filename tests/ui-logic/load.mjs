@@ -13,6 +13,7 @@ export async function load(path) {
   const out = await build({
     entryPoints: [join(src, path)], bundle: true, format: 'esm', platform: 'neutral', target: 'node18',
     write: false, logLevel: 'warning', jsx: 'automatic', jsxImportSource: 'preact',
+    loader: { '.css': 'empty' },  // style sheets mean nothing without a window
   });
   // The same text twice would be one cached module: a numbered first line makes each load its own.
   const code = `// load ${++loads}\n${out.outputFiles[0].text}`;

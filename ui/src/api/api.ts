@@ -4,7 +4,7 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, ExportKind, KeywayDefaults, KeywayTable, OpensResult,
+  Answer, AuditResult, CancelledResult, DesignResult, ErrorResult, ExportKind, KeywayDefaults, KeywayTable, MenuBar, OpensResult,
   OrderPreview, PlanResult, Project, ProjectList, Saved, Settings, SettingsInfo, System,
 } from './types';
 
@@ -84,6 +84,7 @@ export const api = {
   export: (project: Project, kind: string, opts?: Record<string, unknown>) =>
     call<{ path: string }>('export', opts === undefined ? [project, kind] : [project, kind, opts], 'Writing the print-out'),
   exportKinds: () => call<ExportKind[]>('export_kinds', [], 'Reading the print-outs', false),
+  menu: () => call<MenuBar>('menu', [], 'Reading the menu', false),
   /** Not blocking: the preview follows the user's edits; the newest answer wins. */
   orderPreview: (project: Project) => call<OrderPreview>('order_preview', [project], 'Reading the order', false),
   reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),
