@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const std::string answer = api.call(op, args);
         const core::Json parsed = core::parse_json(answer, "the answer");  // must be valid JSON
-        // Every answer is a map but two: save_csv's text and the list of export kinds.
-        if (op != "save_csv" && op != "export_kinds" && !parsed.is_object()) std::abort();
+        // Every answer is a map but three: save_csv's text, the list of export kinds and the menu bar.
+        if (op != "save_csv" && op != "export_kinds" && op != "menu" && !parsed.is_object()) std::abort();
     } catch (const core::Error&) {
         // an unknown operation, arguments that are not a list, or a failure of save_csv
     }

@@ -16,6 +16,7 @@
 #include "app/exports.h"
 #include "app/guard.h"
 #include "app/held_designs.h"
+#include "app/menu.h"
 #include "app/order_preview.h"
 #include "app/page_layout.h"
 #include "app/paths.h"
@@ -220,6 +221,7 @@ const Operation OPERATIONS[] = {
     {"export", 2, 3, "project, kind, opts", [](Platform& p, Json& a) { return text(export_file(p, a)); }},
     {"reveal", 0, 1, "path", [](Platform& p, Json& a) { return text(reveal(p, a)); }},
     {"export_kinds", 0, 0, "", [](Platform&, Json&) { return text(export_kinds_json()); }},
+    {"menu", 0, 0, "", [](Platform&, Json&) { return text(menu_with_shortcuts_json()); }},
     {"audit", 1, 1, "project", [](Platform&, Json& a) { return audit_project(a[0]); }},
     {"opens", 2, 2, "project, bitting", [](Platform&, Json& a) { return text(bitting_opens(a[0], a[1])); }},
     {"order_preview", 1, 1, "project", [](Platform&, Json& a) { return text(order_preview(a[0])); }},

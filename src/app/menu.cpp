@@ -42,7 +42,9 @@ const std::vector<Menu>& menu() {
     return bar;
 }
 
-core::Json menu_json() {
+namespace {
+
+core::Json bar_json(bool with_shortcuts) {
     core::Json bar = core::Json::array();
     for (const Menu& m : menu()) {
         core::Json items = core::Json::array();
@@ -53,6 +55,8 @@ core::Json menu_json() {
                 core::Json entry = core::Json::object();
                 entry["label"] = it.label;
                 entry["command"] = it.command ? core::Json(*it.command) : core::Json(nullptr);
+                const std::string keys = with_shortcuts ? shortcut_text(it.shortcut) : "";
+                if (!keys.empty()) entry["shortcut"] = keys;
                 items.push_back(std::move(entry));
             }
         }
@@ -62,6 +66,27 @@ core::Json menu_json() {
         bar.push_back(std::move(menu_entry));
     }
     return bar;
+}
+
+}  // namespace
+
+core::Json menu_json() { return bar_json(false); }
+
+core::Json menu_with_shortcuts_json() { return bar_json(true); }
+
+std::string shortcut_text(Shortcut shortcut) {
+    switch (shortcut) {
+        case Shortcut::New: return "Ctrl+N";
+        case Shortcut::Open: return "Ctrl+O";
+        case Shortcut::Save: return "Ctrl+S";
+#ifdef _WIN32
+        case Shortcut::Quit: return "";
+#else
+        case Shortcut::Quit: return "Ctrl+Q";
+#endif
+        case Shortcut::None: break;
+    }
+    return "";
 }
 
 std::string go(const std::string& cmd) { return "App.menu('" + cmd + "')"; }

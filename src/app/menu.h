@@ -34,6 +34,14 @@ const std::vector<Menu>& menu();
 // The menu bar as JSON: [{"title": ..., "items": [{"label": ..., "command": ...}, {"separator": true}, ...]}, ...]
 core::Json menu_json();
 
+// The key of a standard shortcut as the page matches it: "Ctrl+S" ("Ctrl" is the Command key on a
+// Mac), or "" where this platform has none (Windows has no standard key to quit).
+std::string shortcut_text(Shortcut shortcut);
+
+// The bridge operation `menu`: menu_json() with "shortcut": shortcut_text(...) after the command of
+// each item that has one, so the page's keys run the same commands the menu bar's keys do.
+core::Json menu_with_shortcuts_json();
+
 // The script text that sends `cmd` to the page: App.menu('<cmd>').
 std::string go(const std::string& cmd);
 

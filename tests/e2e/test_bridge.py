@@ -129,6 +129,15 @@ class Protocol(DataFolderTest):
         self.assertEqual(sum(1 for i in bar[0]["items"] if i.get("separator")), 4)
         self.assertEqual(sum(1 for i in bar[1]["items"] if i.get("separator")), 3)
 
+    def test_menu_operation_adds_the_shortcuts_to_the_menu_bar(self):
+        printed = json.loads(subprocess.run([runner(), "--menu"], capture_output=True, check=True).stdout)
+        answered = self.bridge.call("menu")
+        keys = {i["label"]: i.pop("shortcut") for m in answered for i in m["items"] if "shortcut" in i}
+        self.assertEqual(keys, {"New project": "Ctrl+N", "Open project from a file...": "Ctrl+O",
+                                "Save project": "Ctrl+S", "Exit": "Ctrl+Q"})
+        self.assertEqual(answered, printed)  # otherwise the same bar, in the same order
+        self.assertEqual(self.bridge.request("menu", 1)["result"], {"error": "TypeError: menu takes 0 arguments, 1 given"})
+
     def test_failures_no_guard_catches(self):
         cases = [
             ("not json at all", "ValueError"),

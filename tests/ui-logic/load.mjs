@@ -24,6 +24,7 @@ async function bundle(entry) {
   const out = await build({
     ...entry, bundle: true, format: 'esm', platform: 'neutral', target: 'node18',
     write: false, logLevel: 'warning', jsx: 'automatic', jsxImportSource: 'preact',
+    loader: { '.css': 'empty' },  // style sheets mean nothing without a window
   });
   // The same text twice would be one cached module: a numbered first line makes each load its own.
   const code = `// load ${++loads}\n${out.outputFiles[0].text}`;

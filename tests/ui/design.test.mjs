@@ -2,9 +2,9 @@
 // and redo, "Plan it for me", locking, and the unsaved-changes prompt.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, readProject, startTolvik } from './harness.mjs';
+import { cannotRun, noKeyboard, readProject, startTolvik } from './harness.mjs';
 
 const role = (n) => `select[aria-label="Role of chamber ${n}"]`;
 const toggles = (n) => `tr[data-chamber="${n}"] .toggle`;
@@ -189,6 +189,31 @@ test('unsaved changes: Cancel keeps them, Save writes them, Discard drops them',
     await app.dialogButton('Discard');
     await app.waitText('#project-name', /^New project$/);
     assert.ok(!existsSync(join(app.data, 'projects', 'Scratch.json')));
+
+    // The menu's shortcuts, from the back end's table, save a new project once per press: a second
+    // save of it would make a second file. A key pressed on the keyboard is the window menu's (the
+    // page never sees it); one sent straight into the page is the page's own handler's.
+    const saved = [];
+    if (!noKeyboard()) {
+      await app.typeInto('#design-name', 'Pier Nine');
+      await page.waitForSelector('#unsaved');
+      await app.pressOnKeyboard('Control_L+s');
+      await app.waitText('#message', /Saved "Pier Nine" as Pier_Nine\.json/);
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.lastMenu), 'save', 'the menu bar\'s key saved');
+      saved.push('Pier_Nine.json');
+      await app.ctrl('n');
+      await app.waitText('#project-name', /^New project$/);
+    }
+    await app.typeInto('#design-name', 'Pier Ten');
+    await page.waitForSelector('#unsaved');
+    await app.ctrl('s');
+    await app.waitText('#message', /Saved "Pier Ten" as Pier_Ten\.json/);
+    assert.equal(await page.$('#unsaved'), null);
+    saved.push('Pier_Ten.json');
+    // Calls run in the order made: once the list shows the project, any second save has run too.
+    await app.showView('projects');
+    await app.waitText('.projects-table', /Pier Ten/);
+    assert.deepEqual(readdirSync(join(app.data, 'projects')).filter((f) => f.startsWith('Pier_')).sort(), saved);
   } finally {
     await app.stop();
   }

@@ -11,7 +11,7 @@
 // dialogs (TOLVIK_TEST_DIALOGS): `app.answerDialogs(path, ...)` queues the paths the next dialogs
 // answer (an empty string cancels), `app.dialogLog()` lists the dialogs shown.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, existsSync, rmSync, appendFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, writeFileSync, existsSync, rmSync, appendFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -43,6 +43,27 @@ export function noDialogHook() {
     execFileSync('grep', ['-q', 'TOLVIK_TEST_DIALOGS', program], { stdio: 'ignore' });
     return false;
   } catch { return 'this window has no test hook for native file dialogs (TOLVIK_TEST_DIALOGS)'; }
+}
+
+/** Why keys cannot be pressed on the window's keyboard (tests/ui/xkeys.py needs python3 and XTest), or false. */
+export function noKeyboard() {
+  const why = cannotRun();
+  if (why) return why;
+  try {
+    execFileSync('python3', ['-c', 'import ctypes; ctypes.CDLL("libX11.so.6"); ctypes.CDLL("libXtst.so.6")'], { stdio: 'ignore' });
+    return false;
+  } catch { return 'pressing keys on the window\'s keyboard needs python3 with libX11 and libXtst'; }
+}
+
+/** The X display (and its authority file) of the program running on data folder `data`. */
+function displayOf(data) {
+  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    let env;
+    try { env = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0'); } catch { continue; }
+    const get = (name) => env.find((e) => e.startsWith(`${name}=`))?.slice(name.length + 1);
+    if (get('TOLVIK_DATA') === data && get('DISPLAY')) return { DISPLAY: get('DISPLAY'), XAUTHORITY: get('XAUTHORITY') ?? '' };
+  }
+  throw new Error(`no program with a display runs on ${data}`);
 }
 
 function freePort() {
@@ -278,6 +299,16 @@ export async function startTolvik(name, options = {}) {
     },
     typeInto: (selector, text) => typeInto(page, selector, text),
     ctrl: (key) => pressCtrl(page, key),
+    /** Presses keys on the display's keyboard (X key names: "Control_L+s"), where a user's go:
+     *  through the window's menu shortcuts before the page. (ctrl() and page.keyboard send keys
+     *  straight into the page.) Needs noKeyboard() to be false. */
+    async pressOnKeyboard(keys) {
+      const x = { ...process.env, ...displayOf(data) };
+      const run = (what) => execFileSync('python3', [join(here, 'xkeys.py'), x.DISPLAY, what], { env: x, stdio: ['ignore', 'ignore', 'pipe'] });
+      run('focus');
+      await page.waitForFunction(() => document.hasFocus());
+      run(keys);
+    },
     async clickText(selector, label) {
       const ok = await page.evaluate((s, l) => {
         const el = [...document.querySelectorAll(s)].find((x) => x.textContent.trim() === l);

@@ -11,6 +11,7 @@ import { followProject } from './state/design';
 import { say, sayError } from './state/messages';
 import { refreshList } from './state/projects_list';
 import { takeStoredLayouts } from './state/table_layout';
+import { menuBar } from './state/menu_bar';
 import { mark } from './state/marks';
 import { Frame } from './frame/frame';
 import { followTheme } from './frame/theme';
@@ -59,8 +60,9 @@ async function start(): Promise<void> {
   if (!root) return;
   render(<Frame />, root);
 
-  const [settings, keyways, defaults, last, layouts] =
-    await Promise.all([api.getSettings(), api.keyways(), api.keywayDefaults(), api.openLast(), api.getLayout()]);
+  // The menu's table too, so that its shortcuts work from the first key press of a ready page.
+  const [settings, keyways, defaults, last, layouts, bar] =
+    await Promise.all([api.getSettings(), api.keyways(), api.keywayDefaults(), api.openLast(), api.getLayout(), menuBar()]);
   if (isError(settings)) sayError('Reading the settings', settings);
   else if (!isCancelled(settings)) {
     const view = isView(settings.settings.last_view) ? settings.settings.last_view : 'projects';
@@ -72,6 +74,7 @@ async function start(): Promise<void> {
   else if (!isCancelled(defaults)) appStore.set({ keywayDefaults: defaults });
   // Not said when missing: the tables then only start from their default layout.
   if (!isError(layouts) && !isCancelled(layouts)) takeStoredLayouts(layouts.layout);
+  if (isError(bar)) sayError('Reading the menu shortcuts', bar);
   if (isError(last)) sayError('Opening the last project', last);
   else if (!isCancelled(last)) openDocument(last.project);
   void refreshList();

@@ -5,8 +5,8 @@
 // indicator.
 import type {
   Answer, AuditResult, CancelledResult, DesignResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
-  KeywayDefaults, KeywayTable, Label, LabelsTaken, LockQuery, LockWindow, OpensResult, OrderPreview, PlanResult, Project,
-  ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
+  KeywayDefaults, KeywayTable, Label, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderPreview, PlanResult,
+  Project, ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
 } from './types';
 
 export * from './types';
@@ -104,6 +104,7 @@ export const api = {
   export: (project: Project, kind: string, opts?: Record<string, unknown>) =>
     call<{ path: string }>('export', opts === undefined ? [project, kind] : [project, kind, opts], 'Writing the print-out'),
   exportKinds: () => call<ExportKind[]>('export_kinds', [], 'Reading the print-outs', false),
+  menu: () => call<MenuBar>('menu', [], 'Reading the menu', false),
   /** Not blocking: the preview follows the user's edits; the newest answer wins. */
   orderPreview: (project: Project) => call<OrderPreview>('order_preview', [project], 'Reading the order', false),
   reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),

@@ -125,6 +125,11 @@ export interface ExportKind {
   kind: string; label: string; title: string; extension: string;
   fixed: string[]; choices: string[]; order: boolean; opened: boolean;
 }
+/** One entry of a menu: a separator, or an item with its command (none for "Exit", which the window
+ *  does itself) and, where it has one, its shortcut ("Ctrl+S"; Ctrl is the Command key on a Mac). */
+export interface MenuItem { separator?: true; label?: string; command?: string | null; shortcut?: string }
+/** The window's menu bar, menu by menu, as the back end's table gives it. */
+export type MenuBar = Array<{ title: string; items: MenuItem[] }>;
 export interface OrderPreview { lines: OrderLine[]; header: Array<[string, string]>; total: number }
 /** One lock in an audit: the bittings that turn it, how many keys of the system do, the keys that
  *  turn it though it was not pinned for them, and how many bittings that are no key turn it. */
