@@ -1,7 +1,8 @@
 // The frame: the sidebar of views, the header with the open project, the view, the message strip.
 import { appStore } from '../state/app';
 import { projectStore } from '../state/project';
-import { designStore } from '../state/design';
+import { designStore, type DesignState } from '../state/design';
+import { heldDesignStore, type HeldDesignState } from '../state/held_design';
 import { useStore } from '../components/use_store';
 import { DialogHost } from '../components/dialogs';
 import { Busy } from '../components/busy';
@@ -31,13 +32,21 @@ function Sidebar() {
   );
 }
 
+/** How many keys the open project's design has, once the held design's summary is that of the
+ *  newest system (and the whole design, which the views not reading rows from the back end still
+ *  draw, is not being worked out): null until then. */
+function keysShown(held: HeldDesignState, whole: DesignState): number | null {
+  if (!held.summary || held.building || whole.building) return null;
+  return held.summary.keys;
+}
+
 function Header() {
   const { project, dirty, undo, redo } = useStore(projectStore);
-  const { design } = useStore(designStore);
+  const keys = keysShown(useStore(heldDesignStore), useStore(designStore));
   const file = project ? textOf(project.file) : '';
   document.title = project ? `${projectName(project)}${dirty ? ' *' : ''} - Tolvik` : 'Tolvik';
   return (
-    <header class="header" data-keys={design ? String(design.nodes.length) : ''}>
+    <header class="header" data-keys={keys === null ? '' : String(keys)}>
       <div class="titles">
         <h1 id="project-name">{project ? projectName(project) : 'No project open'}</h1>
         <p id="project-file" class="muted">
