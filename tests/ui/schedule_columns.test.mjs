@@ -77,6 +77,7 @@ test('schedule columns: sort, resize, layout kept, whole texts', { skip: cannotR
         else { await button.focus(); await page.keyboard.press(how === 'Space' ? ' ' : 'Enter'); }
         await page.waitForFunction((s, want) => [...document.querySelectorAll('.schedule-grid [role="columnheader"]')]
           .some((h) => h.textContent.replace(/[▲▼]/g, '').trim() === s && h.getAttribute('aria-sort') === want), {}, title, sort);
+        await waitDrawn(page, BODY, '[role="row"]'); // the rows of the new order have come
         await page.$eval(BODY, (b) => { b.scrollTop = 0; });
         assert.deepEqual((await ids(page)).slice(0, first.length), first, `${title} ${sort}`);
         assert.equal((await headers(page)).filter((h) => h.sort).length, 1, 'one column is sorted');

@@ -2,7 +2,7 @@
 // label fields (door, issued to, date, notes, qty) are edited in place, each change one named
 // step; keys that break MACS stand out; the filter is shared with Pinning and the Lock chart.
 // Below the table, the selected key's blade to scale and the locks it opens.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { VirtualTable, type Column } from '../../components/virtual_table';
@@ -95,7 +95,8 @@ function ScheduleView() {
   const matches = keys.matches;
   const lastCount = useRef(1);
   if (matches !== null) lastCount.current = Math.max(1, matches);
-  const revealed = useRef('');
+  // The query the view opened with is shown from its top; only later ones bring the key in sight.
+  const revealed = useRef(queryKey);
   const lastPlace = useRef<Place>({ query: '', pos: -1 });
 
   const sel = summary ? Math.max(0, Math.min(selected, summary.keys - 1)) : 0;
@@ -117,8 +118,9 @@ function ScheduleView() {
     setSelected(r.index);
     remember(r);
   };
-  // A new filter or order keeps the selected key in sight, once the back end says where it stands.
-  useEffect(() => {
+  // A new filter or order keeps the selected key in sight, once the back end says where it stands
+  // (before the rows it came with are painted).
+  useLayoutEffect(() => {
     if (!latest || latest.found === undefined || revealed.current === queryKey) return;
     revealed.current = queryKey;
     if (latest.found >= 0) reveal(latest.found);

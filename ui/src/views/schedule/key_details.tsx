@@ -42,8 +42,9 @@ function Opens({ summary, row, lockLabel }: { summary: DesignSummary; row: KeyRo
   const label = (i: number) => lockLabel(i) ?? '…';
   const rooms = room !== null ? [label(room)] : row.opens.slice(0, LISTED);
   const more = room !== null ? 0 : row.opens_count - rooms.length;
+  const reading = [room, door].some((i) => i !== null && lockLabel(i) === undefined);
   return (
-    <ul class="opens-list">
+    <ul class="opens-list" aria-busy={reading ? 'true' : 'false'}>
       {rooms.map((l) => <li key={l} class="mono">{l}</li>)}
       {more > 0 && <li class="muted">and {more.toLocaleString('en')} more</li>}
       {door !== null && <li class="mono door">{label(door)}</li>}
