@@ -32,12 +32,14 @@ function Sidebar() {
   );
 }
 
-/** How many keys the open project's design has, once the held design's summary is that of the
- *  newest system (and the whole design, which the views not reading rows from the back end still
- *  draw, is not being worked out): null until then. */
+/** How many keys the open project's design has, from the held design's summary, once neither it
+ *  nor the whole design (which the views not reading rows from the back end still draw) is being
+ *  worked out; null until then. When the newest system could not be designed, the design shown
+ *  before counts. */
 function keysShown(held: HeldDesignState, whole: DesignState): number | null {
-  if (!held.summary || held.building || whole.building) return null;
-  return held.summary.keys;
+  if (held.building || whole.building) return null;
+  if (held.summary) return held.summary.keys;
+  return whole.design ? whole.design.nodes.length : null;
 }
 
 function Header() {

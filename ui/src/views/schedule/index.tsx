@@ -45,7 +45,7 @@ const COLUMNS: Column[] = ([
 ] as Column[]).map((c) => ({ ...c, sortable: c.title in SORT_BY }));
 
 /** A row whose page is still being read: as high as the others, saying so in its first cell. */
-const LOADING_ROW = [<span class="muted">Loading…</span>, ...COLUMNS.slice(1).map(() => '')];
+const loadingRow = () => [<span class="muted">Loading…</span>, ...COLUMNS.slice(1).map(() => '')];
 
 const LAYOUT = 'schedule';
 
@@ -235,7 +235,7 @@ function ScheduleView() {
 
   const row = (p: number) => {
     const node = keys.row(p);
-    if (!node) return LOADING_ROW;
+    if (!node) return loadingRow();
     const bad = node.macs !== 'ok';
     return [
       <span class="mono strong">{node.id}</span>,
