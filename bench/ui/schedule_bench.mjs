@@ -6,8 +6,9 @@
 // Scrolling: the table's body is scrolled by a fixed step on every animation frame, and the gaps
 // between frames (requestAnimationFrame time stamps) are collected; 16.7 ms is a smooth 60 Hz.
 // Filter: from the Enter that applies the filter text to the first frame painted after the key
-// count changed. Sort: from the click on a heading to the first frame painted after the column's
-// aria-sort changed (the rows are sorted by then).
+// count changed and the rows in sight came (rows still being read are drawn "Loading…"). Sort:
+// from the click on a heading to the first frame painted after the column's aria-sort changed and
+// the sorted rows in sight came.
 import { cannotRun, startTolvik, workFolder } from '../../tests/ui/harness.mjs';
 import { project, systemB, writeProjects } from '../../tests/ui/key_fixtures.mjs';
 
@@ -56,12 +57,13 @@ try {
       const input = document.querySelector('.key-filter');
       const count = document.querySelector('#schedule-count');
       const before = count.textContent;
+      const loading = () => !!document.querySelector('.schedule-grid .vtable-row.loading');
       const t0 = performance.now();
       input.value = text;
       input.dispatchEvent(new Event('input', { bubbles: true }));
       input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
       const wait = () => {
-        if (count.textContent !== before || performance.now() - t0 > 20000) {
+        if ((count.textContent !== before && !/Counting/.test(count.textContent) && !loading()) || performance.now() - t0 > 20000) {
           requestAnimationFrame(() => done({ ms: performance.now() - t0, count: count.textContent }));
         } else requestAnimationFrame(wait);
       };
@@ -75,10 +77,11 @@ try {
     const took = await page.evaluate((t, w) => new Promise((done) => {
       const heads = [...document.querySelectorAll('.schedule-grid [role="columnheader"]')];
       const head = heads.find((h) => h.textContent.replace(/[▲▼]/g, '').trim() === t);
+      const loading = () => !!document.querySelector('.schedule-grid .vtable-row.loading');
       const t0 = performance.now();
       head.querySelector('button').click();
       const wait = () => {
-        if (head.getAttribute('aria-sort') === w || performance.now() - t0 > 20000) {
+        if ((head.getAttribute('aria-sort') === w && !loading()) || performance.now() - t0 > 20000) {
           requestAnimationFrame(() => done(performance.now() - t0));
         } else requestAnimationFrame(wait);
       };

@@ -33,6 +33,8 @@ test('a page is asked once while under way; only the most recently read pages ar
   assert.equal(heard.count, 2);
   assert.equal(w.matches, 35);
   assert.deepEqual([w.row(3).id, w.row(12).id], ['K3', 'K12']);
+  const at = (id) => w.positionOf((r) => r.id === id);
+  assert.deepEqual([at('K12'), at('K3'), at('K25')], [12, 3, -1], 'a held row is found where it stands; no other is asked');
 
   w.row(25);
   await settle();

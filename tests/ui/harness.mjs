@@ -111,13 +111,14 @@ export async function typeInto(page, selector, text) {
 
 /**
  * Waits until a list that draws only the rows in sight (`rows` under the scroller `scroller`) has
- * drawn those of where it is scrolled to: it draws them a frame after the scroll.
+ * drawn those of where it is scrolled to: it draws them a frame after the scroll, and a row read
+ * from the back end (class "loading" until it comes) once its page has come.
  */
 export function waitDrawn(page, scroller, rows) {
   return page.waitForFunction((s, r) => {
     const el = document.querySelector(s);
     const drawn = el ? [...el.querySelectorAll(r)] : [];
-    if (!drawn.length) return false;
+    if (!drawn.length || drawn.some((x) => x.classList.contains('loading'))) return false;
     const sight = el.getBoundingClientRect();
     const all = drawn[0].parentElement.getBoundingClientRect();
     const boxes = drawn.map((x) => x.getBoundingClientRect());

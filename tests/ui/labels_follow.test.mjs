@@ -5,7 +5,7 @@
 // view opens on the open project's keyway.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { cannotRun, readProject, runBridge, startTolvik, workFolder } from './harness.mjs';
+import { cannotRun, readProject, runBridge, startTolvik, waitDrawn, workFolder } from './harness.mjs';
 import { project, writeProjects } from './key_fixtures.mjs';
 
 const chamber = (role, opts = []) => ({ role, opts });
@@ -23,6 +23,7 @@ const FILE = 'Tenant_block.json';
 
 /** The schedule's id, stamp, bitting, door and holder of each key in sight, by key id. */
 async function scheduleRows(page) {
+  await waitDrawn(page, '.schedule-grid .vtable-body', '[role="row"]');
   return page.$$eval('.schedule-grid .vtable-body [role="row"]', (list) => Object.fromEntries(list.map((r) => {
     const c = [...r.querySelectorAll('[role="cell"]')].map((x) => x.textContent.trim());
     return [c[0], [c[0], c[2], c[3], c[6], c[7]].join(' · ')];

@@ -7,6 +7,7 @@ import { macsProject, sampleProject, writeProjects } from './key_fixtures.mjs';
 
 /** The cells of the schedule rows in sight, by key id. */
 async function rows(page) {
+  await waitDrawn(page, '.schedule-grid .vtable-body', '[role="row"]');
   return page.$$eval('.schedule-grid .vtable-body [role="row"]', (list) => Object.fromEntries(list.map((r) => {
     const cells = [...r.querySelectorAll('[role="cell"]')].map((c) => c.textContent.trim());
     return [cells[0], { cells, cls: r.className }];
@@ -129,6 +130,7 @@ test('schedule: labels, undo, filter, blade, MACS breaks', { skip: cannotRun() }
       assert.equal(blade, '0 0 348.8 154.94');
       const labels = await page.$$eval('#blade text', (ts) => ts.map((x) => x.textContent));
       assert.deepEqual(labels, ['4', '2', '1', '3', '2'], 'CK 5 is 42132');
+      await page.waitForSelector('.opens-list[aria-busy="false"]');
       assert.deepEqual(await page.$$eval('.opens-list li', (l) => l.map((x) => x.textContent)), ['121', 'Entry 120']);
       assert.deepEqual(await app.checkAccessibility('#view'), []);
       await app.shot('schedule');

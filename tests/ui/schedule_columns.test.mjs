@@ -77,6 +77,7 @@ test('schedule columns: sort, resize, layout kept, whole texts', { skip: cannotR
         else { await button.focus(); await page.keyboard.press(how === 'Space' ? ' ' : 'Enter'); }
         await page.waitForFunction((s, want) => [...document.querySelectorAll('.schedule-grid [role="columnheader"]')]
           .some((h) => h.textContent.replace(/[▲▼]/g, '').trim() === s && h.getAttribute('aria-sort') === want), {}, title, sort);
+        await waitDrawn(page, BODY, '[role="row"]'); // the rows of the new order have come
         await page.$eval(BODY, (b) => { b.scrollTop = 0; });
         assert.deepEqual((await ids(page)).slice(0, first.length), first, `${title} ${sort}`);
         assert.equal((await headers(page)).filter((h) => h.sort).length, 1, 'one column is sorted');
@@ -92,6 +93,54 @@ test('schedule columns: sort, resize, layout kept, whole texts', { skip: cannotR
       await app.waitText('.key-details h2', /^CK 31/);
       await page.keyboard.press('End');
       await app.waitText('.key-details h2', /^TMK/);
+    });
+
+    await t.test('the back end filters and sorts by labels edited in place; the selected key stays in sight', async () => {
+      const clickHeader = async (title, want) => {
+        await page.evaluate((s) => [...document.querySelectorAll('.schedule-grid .vtable-sort')]
+          .find((b) => b.textContent.replace(/[▲▼]/g, '').trim() === s).click(), title);
+        await page.waitForFunction((s, w) => [...document.querySelectorAll('.schedule-grid [role="columnheader"]')]
+          .some((h) => h.textContent.replace(/[▲▼]/g, '').trim() === s && h.getAttribute('aria-sort') === w), {}, title, want);
+        await waitDrawn(page, BODY, '[role="row"]');
+      };
+      const filterBy = async (text, count) => {
+        await app.typeInto('.key-filter', text);
+        await page.keyboard.press('Enter');
+        await app.waitText('#schedule-count', count);
+      };
+      const editCell = async (field, text) => {
+        await page.click(`${BODY} [role="row"] [data-field="${field}"]`, { clickCount: 2 });
+        await page.waitForSelector('.cell-edit');
+        await page.keyboard.type(text);
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => !document.querySelector('.cell-edit'));
+      };
+      // TMK, selected by End at the foot of the rows, is first in the system's order: it is brought into sight.
+      await clickHeader('Key', 'ascending');
+      const selected = await page.$eval(BODY, (b) => {
+        const row = b.querySelector('.vtable-row.selected');
+        const [r, s] = [row?.getBoundingClientRect(), b.getBoundingClientRect()];
+        return row ? { id: row.querySelector('[role="cell"]').textContent.trim(), inSight: r.top >= s.top && r.bottom <= s.bottom } : null;
+      });
+      assert.deepEqual(selected, { id: 'TMK', inSight: true });
+
+      await filterBy('CK 7', /^1 of 41 keys$/);
+      await editCell('issued_to', 'Øyvind Ålvik');
+      await editCell('door', 'Apt 02 - attic');
+      const cases = [
+        // [filter, count, sorted by, direction, ids]
+        ['ÅLVIK', /^1 of 41 keys$/, null, null, ['CK 7']],
+        ['apt', /^5 of 41 keys$/, 'Door / opens', 'ascending', ['CK 1', 'CK 2', 'CK 3', 'CK 4', 'CK 7']],
+        ['apt', /^5 of 41 keys$/, 'Door / opens', 'descending', ['CK 7', 'CK 4', 'CK 3', 'CK 2', 'CK 1']],
+      ];
+      for (const [text, count, title, want, first] of cases) {
+        await filterBy(text, count);
+        if (title) await clickHeader(title, want);
+        assert.deepEqual(await ids(page), first, `${text} ${title} ${want}`);
+      }
+      await filterBy('', /^41 keys$/);
+      await clickHeader('Key', 'ascending');
+      await clickHeader('Key', 'descending');
     });
 
     await t.test('column edges resize by keyboard and mouse, and the layout outlasts a switch of view', async () => {

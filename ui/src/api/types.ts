@@ -172,7 +172,8 @@ export interface LabelsTaken { handle: string; labelled: number }
 export interface RowWindow<R> { handle: string; matches: number; first: number; rows: R[] }
 /** A window of locks: entry doors come first; `doors` is how many of the matches are doors. */
 export interface LockWindow extends RowWindow<LockRow> { doors: number }
-export type KeyWindow = RowWindow<KeyRow>;
+/** A window of keys; with the query's `find`, where that key stands among the matches (-1: not kept). */
+export interface KeyWindow extends RowWindow<KeyRow> { found?: number }
 /** Which rows a window holds; both may be left out (from 0, 100 rows). */
 export interface WindowRange { first?: number; count?: number }
 /** The orders of the keys the back end knows. */
@@ -180,4 +181,8 @@ export type KeyOrder = 'key' | 'stamp' | 'bitting' | 'door' | 'holder' | 'date';
 /** Which locks a window keeps: those of the keys or labels that hold the filter's text. */
 export interface LockQuery { filter?: string }
 /** Which keys a window keeps, and in which order. */
-export interface KeyQuery extends LockQuery { sort?: KeyOrder; descending?: boolean; macs_only?: boolean }
+export interface KeyQuery extends LockQuery {
+  sort?: KeyOrder; descending?: boolean; macs_only?: boolean;
+  /** A key's index: the window then says where that key stands among the matches (`found`). */
+  find?: number;
+}

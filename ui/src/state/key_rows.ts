@@ -27,11 +27,12 @@ export function showsOpens(node: KeyNode, label: Label): boolean {
 }
 
 /** What a key's "Door / opens" cell says: its door, or for a master without one the change keys it
- *  opens. Long lists are cut after `max` entries, with how many more there are. */
-export function opensText(node: KeyNode, label: Label, max = 16): string {
+ *  opens. Long lists are cut after `max` entries, with how many more there are (`total` in all: a
+ *  held design's row carries only the first few). */
+export function opensText(node: KeyNode, label: Label, max = 16, total = node.opens.length): string {
   if (showsOpens(node, label)) {
     const shown = node.opens.slice(0, max).join('  ');
-    return node.opens.length > max ? `${shown}  … ${node.opens.length - max} more` : shown;
+    return total > max ? `${shown}  … ${total - max} more` : shown;
   }
   return textOf(label.door);
 }

@@ -97,6 +97,16 @@ export class RowWindows<R, Q, W extends RowWindow<R> = RowWindow<R>> {
     return rows[i - page * this.pageSize];
   }
 
+  /** Where the first held row that passes `test` stands in the list, or -1 when no held row does
+   *  (rows not held are not asked for). */
+  positionOf(test: (row: R) => boolean): number {
+    for (const [page, rows] of this.pages) {
+      const at = rows.findIndex(test);
+      if (at >= 0) return page * this.pageSize + at;
+    }
+    return -1;
+  }
+
   /** Hears every page that arrives and every refusal; returns the function that stops listening. */
   subscribe(listener: () => void): () => void {
     this.listeners.add(listener);

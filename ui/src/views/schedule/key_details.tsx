@@ -1,8 +1,10 @@
 // The selected key: its label written out in full (the table's cells cut long texts), its blade
-// drawn to scale by the back end, and the locks it opens.
-import type { DesignResult, KeyNode, Label } from '../../api/api';
+// drawn to scale by the back end, and the locks it opens. The key's row carries the first keys it
+// opens and how many; the labels of its own room cylinder and entry door are read from the held
+// design's locks (entry doors first, then the room cylinders in change-key order).
+import type { DesignSummary, KeyNode, KeyRow, Label } from '../../api/api';
 import { LABEL_FIELDS, labelText } from '../../state/labels';
-import { doorOf, roomOf, underText } from '../../state/key_rows';
+import { underText } from '../../state/key_rows';
 import { BladePicture, useBlade } from '../../components/blade_picture';
 
 const LISTED = 24;
@@ -16,22 +18,36 @@ function Blade({ keyway, node }: { keyway: string; node: KeyNode }) {
   return <BladePicture id="blade" class="blade-box" svg={svg.svg} label={name} />;
 }
 
-function Opens({ design, index }: { design: DesignResult; index: number }) {
-  const node = design.nodes[index];
-  const room = roomOf(design, index);
-  const door = doorOf(design, node);
-  if (node.level === 1) {
+/** Where a key's own locks stand in the held design's list of locks: its room cylinder (a change
+ *  key of the lowest level; change keys come last in the node list, one per room cylinder) and
+ *  the entry door of its group (its level-2 ancestor's); null for none. */
+export function ownLocks(summary: DesignSummary, row: KeyRow): { room: number | null; door: number | null } {
+  const firstChange = summary.keys - summary.cylinders;
+  const room = row.index >= firstChange && row.level === summary.levels ? summary.doors + row.index - firstChange : null;
+  const k = row.level >= 2 ? row.path[0] - 1 : -1;
+  return { room, door: k >= 0 && k < summary.doors ? k : null };
+}
+
+const plural = (n: number, word: string) => `${n.toLocaleString('en')} ${word}${n === 1 ? '' : 's'}`;
+
+/** `lockLabel(i)`: the label of lock i of the held design, undefined while it is being read. */
+function Opens({ summary, row, lockLabel }: { summary: DesignSummary; row: KeyRow; lockLabel: (i: number) => string | undefined }) {
+  if (row.level === 1) {
     return (
-      <p>Every lock of the system: {design.pinning.length.toLocaleString('en')} room cylinder{design.pinning.length === 1 ? '' : 's'}
-        {design.doors.length > 0 ? ` and ${design.doors.length} entry door${design.doors.length === 1 ? '' : 's'}` : ''}.</p>
+      <p>Every lock of the system: {plural(summary.cylinders, 'room cylinder')}
+        {summary.doors > 0 ? ` and ${plural(summary.doors, 'entry door')}` : ''}.</p>
     );
   }
-  const rooms = room !== null ? [design.pinning[room].label] : node.opens;
+  const { room, door } = ownLocks(summary, row);
+  const label = (i: number) => lockLabel(i) ?? '…';
+  const rooms = room !== null ? [label(room)] : row.opens.slice(0, LISTED);
+  const more = room !== null ? 0 : row.opens_count - rooms.length;
+  const reading = [room, door].some((i) => i !== null && lockLabel(i) === undefined);
   return (
-    <ul class="opens-list">
-      {rooms.slice(0, LISTED).map((l) => <li key={l} class="mono">{l}</li>)}
-      {rooms.length > LISTED && <li class="muted">and {(rooms.length - LISTED).toLocaleString('en')} more</li>}
-      {door !== null && <li class="mono door">{design.doors[door].label}</li>}
+    <ul class="opens-list" aria-busy={reading ? 'true' : 'false'}>
+      {rooms.map((l) => <li key={l} class="mono">{l}</li>)}
+      {more > 0 && <li class="muted">and {more.toLocaleString('en')} more</li>}
+      {door !== null && <li class="mono door">{label(door)}</li>}
       {rooms.length === 0 && door === null && <li class="muted">No lock: this key has no change keys beneath it.</li>}
     </ul>
   );
@@ -53,23 +69,24 @@ function Facts({ node, label }: { node: KeyNode; label: Label }) {
   );
 }
 
-interface Props { design: DesignResult; index: number; label: Label; keyway: string }
+interface Props {
+  summary: DesignSummary; row: KeyRow; label: Label; keyway: string;
+  lockLabel: (i: number) => string | undefined;
+}
 
-export function KeyDetails({ design, index, label, keyway }: Props) {
-  const node = design.nodes[index];
-  if (!node) return null;
+export function KeyDetails({ summary, row, label, keyway, lockLabel }: Props) {
   return (
-    <section class="card key-details" aria-label={`Key ${node.id}`}>
+    <section class="card key-details" aria-label={`Key ${row.id}`}>
       {/* Focusable: a long label scrolls within it. */}
       <div class="key-facts" tabIndex={0}>
-        <h2><span class="mono">{node.id}</span>{node.code && <span class="mono muted"> · {node.code}</span>}</h2>
-        <p class="mono bitting">{node.bitting}</p>
-        {node.macs !== 'ok' && <p class="bad-text">{node.macs}: this key breaks the maximum adjacent cut rule and cannot be cut.</p>}
-        <Facts node={node} label={label} />
+        <h2><span class="mono">{row.id}</span>{row.code && <span class="mono muted"> · {row.code}</span>}</h2>
+        <p class="mono bitting">{row.bitting}</p>
+        {row.macs !== 'ok' && <p class="bad-text">{row.macs}: this key breaks the maximum adjacent cut rule and cannot be cut.</p>}
+        <Facts node={row} label={label} />
         <h3>Opens</h3>
-        <Opens design={design} index={index} />
+        <Opens summary={summary} row={row} lockLabel={lockLabel} />
       </div>
-      <Blade keyway={keyway} node={node} />
+      <Blade keyway={keyway} node={row} />
     </section>
   );
 }
