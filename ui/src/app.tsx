@@ -8,6 +8,7 @@ import { api, isCancelled, isError } from './api/api';
 import { appStore, stepOf } from './state/app';
 import { openDocument, projectStore } from './state/project';
 import { followProject } from './state/design';
+import { followHeldDesign } from './state/held_design';
 import { say, sayError } from './state/messages';
 import { refreshList } from './state/projects_list';
 import { takeStoredLayouts } from './state/table_layout';
@@ -53,6 +54,7 @@ if (!window.App) {
 async function start(): Promise<void> {
   followTheme();
   followProject();
+  followHeldDesign();
   followKeys();
   knowViews(VIEWS.map((v) => v.id));
   const root = document.getElementById('root');

@@ -152,9 +152,9 @@ export interface KeyRow extends KeyNode { opens_count: number; index: number; ch
  *  (the doors' or the room cylinders') and the index and id of its key (a room's change key, a
  *  door's group master). */
 export interface LockRow { lock: Cylinder; door: boolean; index: number; key: number; key_id: string }
-/** How many cylinders hold `wafers` master wafers in their fullest chamber, and the first of them
- *  (entry doors first) with that chamber, numbered from 1. */
-export interface WaferCount { wafers: number; cylinders: number; label: string; chamber: number }
+/** How many cylinders hold `wafers` master wafers in their fullest chamber, how many of those are
+ *  entry doors, and the first of them (entry doors first) with that chamber, numbered from 1. */
+export interface WaferCount { wafers: number; cylinders: number; doors: number; label: string; chamber: number }
 /** What design answers: build's members without its lists, the numbers of keys, room cylinders and
  *  entry doors, how many keys break MACS and the top master's row, under a handle that names this
  *  design in every later call. */
