@@ -3,7 +3,17 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { cannotRun, runBridge, startTolvik, waitDrawn, workFolder } from './harness.mjs';
-import { sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
+import { project, sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
+
+const chamber = (role, opts = []) => ({ role, opts });
+/** Four levels, 3 entry doors and 144 room cylinders: more locks than one window of rows. */
+function towerSystem() {
+  return {
+    keyway: 'SC1', levels: 4, tmk: [2, 4, 1, 3, 0],
+    chambers: [chamber(2, [4, 6, 8]), chamber(3, [0, 2, 6, 8]), chamber(1), chamber(4, [5, 7, 9]), chamber(4, [2, 4, 6, 8])],
+    coding: { enabled: true, building: '1', sep: '', tmk_code: '' },
+  };
+}
 
 /** A block as the page shows it: label, bitting line, stack rows (name and cells) and footer. */
 async function readBlock(page, label) {
@@ -42,8 +52,8 @@ function expectedRows(cyl) {
 
 test('pinning: blocks and kit match the build answer; the filter narrows them', { skip: cannotRun() }, async (t) => {
   const work = workFolder('pinning');
-  writeProjects(`${work}/data`, sampleProject());
-  const [built] = runBridge(`${work}/data`, [['build', [sampleSystem()]]]);
+  writeProjects(`${work}/data`, sampleProject(), project('Tower', 'Tower.json', towerSystem(), { 'CK 144': { door: 'Roof 4' } }));
+  const [built, tower] = runBridge(`${work}/data`, [['build', [sampleSystem()]], ['build', [towerSystem()]]]);
   const app = await startTolvik('pinning', { work });
   const { page } = app;
   try {
@@ -99,6 +109,22 @@ test('pinning: blocks and kit match the build answer; the filter narrows them', 
       await app.waitText('#pinning-count', /^40 cylinders$/);
       assert.deepEqual(await app.checkAccessibility('#view'), []);
       await app.shot('pinning');
+    });
+
+    await t.test('a system of more locks than one window: the last room reads as the build answer', async () => {
+      await page.click('#nav-projects');
+      await page.click('button[aria-label="Open Tower"]');
+      await app.waitText('#project-name', /^Tower$/);
+      await page.click('#nav-pinning');
+      await app.waitText('#pinning-count', /^147 cylinders$/);
+      const last = tower.pinning[tower.pinning.length - 1];
+      await page.$eval('.cyl-list', (list) => { list.scrollTop = list.scrollHeight; });
+      await page.waitForSelector(`.cyl[data-label="${last.label}"]`);
+      const block = await readShown(page, last.label);
+      assert.deepEqual(block.rows, expectedRows(last));
+      assert.equal(block.sub, `${last.sub} · Roof 4`, 'its door from the label of its key');
+      assert.equal(block.foot, `opens: ${last.opens}keys/lock: ${last.phantom}`);
+      assert.equal(await page.$('.cyl-wait'), null, 'every block in sight drawn');
     });
     assert.deepEqual(app.errors, []);
   } finally {

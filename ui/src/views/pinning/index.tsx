@@ -161,7 +161,7 @@ function PinningView() {
         marked with "!".</p>}
       <div class="cyl-list" ref={scroller} tabIndex={0} role="region" aria-label="Cylinders" aria-busy={waiting || matches === null}>
         {locks.error && <p class="bad-text empty" role="alert">The cylinders could not be read. {locks.error}</p>}
-        {!locks.error && matches === null && <p class="muted empty">Finding the cylinders…</p>}
+        {!locks.error && matches === null && <p class="muted waiting">Finding the cylinders…</p>}
         {matches === 0 && <p class="muted empty">{filter ? `No cylinder matches "${filter}".` : 'This system has no cylinders.'}</p>}
         <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>{lines}</div>
       </div>
