@@ -111,14 +111,27 @@ test('pinning: blocks and kit match the build answer; the filter narrows them', 
       await app.shot('pinning');
     });
 
-    await t.test('a system of more locks than one window: the last room reads as the build answer', async () => {
+    await t.test('more locks than one window; a new design keeps the place; the last room reads as the build answer', async () => {
       await page.click('#nav-projects');
       await page.click('button[aria-label="Open Tower"]');
       await app.waitText('#project-name', /^Tower$/);
+      // Depth 8 of chamber 5 dropped: a quarter fewer rooms, then undone from the scrolled list.
+      await page.click('#nav-design');
+      await page.click('tr[data-chamber="5"] .toggle[aria-label^="Depth 8,"]');
+      assert.equal(await app.dialogTitle(), 'Labels follow their keys', 'CK 144 and its label leave the system');
+      await app.dialogButton('Apply');
       await page.click('#nav-pinning');
+      await app.waitText('#pinning-count', /^111 cylinders$/);
+      const bottom = () => page.$eval('.cyl-list', (list) => { list.scrollTop = list.scrollHeight; return list.scrollTop; });
+      const fewer = await bottom();
+      await waitDrawn(page, '.cyl-list', '.cyl-list > div > *');
+      await page.click('.cyl-list');
+      await app.ctrl('z');
       await app.waitText('#pinning-count', /^147 cylinders$/);
+      assert.equal(await page.$eval('.cyl-list', (list) => list.scrollTop), fewer, 'the list stays where it was');
+
       const last = tower.pinning[tower.pinning.length - 1];
-      await page.$eval('.cyl-list', (list) => { list.scrollTop = list.scrollHeight; });
+      await bottom();
       await page.waitForSelector(`.cyl[data-label="${last.label}"]`);
       const block = await readShown(page, last.label);
       assert.deepEqual(block.rows, expectedRows(last));

@@ -71,16 +71,21 @@ function PinningView() {
 
   showHeld(locks, { filter });
   const matches = locks.matches;
-  const doors = locks.latest?.doors ?? 0;
-  const shape: Shape = { doors, rooms: matches === null ? 0 : matches - doors, perLine };
+  // A new design (an option toggled) keeps the list's lines and place under the same filter, its
+  // blocks standing as placeholders until their rows come: the counts rarely change, and the list
+  // does not fall back to its top.
+  const known = useRef<{ filter: string; doors: number; matches: number } | null>(null);
+  if (matches !== null) known.current = { filter, doors: locks.latest?.doors ?? 0, matches };
+  const last = known.current && known.current.filter === filter ? known.current : null;
+  const shape: Shape = last ? { doors: last.doors, rooms: last.matches - last.doors, perLine } : { doors: 0, rooms: 0, perLine };
   const wafers = summary?.wafers ?? [];
   const lineHeight = (door: boolean) => blockHeight(stackRowsOf(wafers, door)) + 10;
   const sizeOf = (i: number): number => {
     const it = itemAt(shape, i);
     return !it || 'head' in it ? HEAD_H : lineHeight(it.door);
   };
-  // Until the back end has said how many locks match, the first window is asked for.
-  if (summary && matches === null) locks.row(0);
+  // Until the back end has said how many locks this filter keeps, the first window is asked for.
+  if (summary && !last) locks.row(0);
 
   const virtualizer = useRef<Virtualizer<HTMLDivElement, Element> | null>(null);
   if (!virtualizer.current) {
@@ -161,7 +166,7 @@ function PinningView() {
         marked with "!".</p>}
       <div class="cyl-list" ref={scroller} tabIndex={0} role="region" aria-label="Cylinders" aria-busy={waiting || matches === null}>
         {locks.error && <p class="bad-text empty" role="alert">The cylinders could not be read. {locks.error}</p>}
-        {!locks.error && matches === null && <p class="muted waiting">Finding the cylinders…</p>}
+        {!locks.error && !last && <p class="muted waiting">Finding the cylinders…</p>}
         {matches === 0 && <p class="muted empty">{filter ? `No cylinder matches "${filter}".` : 'This system has no cylinders.'}</p>}
         <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>{lines}</div>
       </div>
