@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "core/error.h"
 #include "core/json_writer.h"
@@ -150,6 +151,59 @@ long long count_breaks(const keysys::Generation& gen) {
     return std::count_if(gen.nodes.begin(), gen.nodes.end(), [](const keysys::KeyNode& n) { return n.macs != "ok"; });
 }
 
+// Per number of master wafers in a cylinder's fullest chamber (1 or more), how many cylinders have
+// it, how many of them are entry doors, and the first of them with that chamber (entry doors first,
+// as the page lists them): the page warns of chambers fuller than the project allows, whatever it
+// allows, and sizes its blocks, without reading every lock.
+void write_wafer_counts(core::JsonWriter& out, const profile::Design& d) {
+    struct Fullest {
+        unsigned long long cylinders = 0;
+        unsigned long long doors = 0;
+        const keysys::Cylinder* first = nullptr;
+        size_t chamber = 0;
+    };
+    std::vector<Fullest> by_wafers;
+    for (const auto* locks : {&d.doors, &d.cylinders}) {
+        for (const keysys::Cylinder& cyl : *locks) {
+            size_t most = 0;
+            size_t chamber = 0;
+            for (size_t i = 0; i < cyl.chambers.size(); ++i) {
+                if (cyl.chambers[i].wafers.size() > most) {
+                    most = cyl.chambers[i].wafers.size();
+                    chamber = i + 1;
+                }
+            }
+            if (most == 0) continue;
+            if (by_wafers.size() <= most) by_wafers.resize(most + 1);
+            Fullest& f = by_wafers[most];
+            if (!f.first) {
+                f.first = &cyl;
+                f.chamber = chamber;
+            }
+            ++f.cylinders;
+            if (locks == &d.doors) ++f.doors;
+        }
+    }
+    out.begin_array();
+    for (size_t k = 1; k < by_wafers.size(); ++k) {
+        const Fullest& f = by_wafers[k];
+        if (f.cylinders == 0) continue;
+        out.begin_object();
+        out.key("wafers");
+        out.value(static_cast<unsigned long long>(k));
+        out.key("cylinders");
+        out.value(f.cylinders);
+        out.key("doors");
+        out.value(f.doors);
+        out.key("label");
+        out.value(f.first->label);
+        out.key("chamber");
+        out.value(static_cast<unsigned long long>(f.chamber));
+        out.end_object();
+    }
+    out.end_array();
+}
+
 std::string summary(HeldDesigns::Held& held) {
     const profile::Design& d = held.design;
     std::string text;
@@ -172,6 +226,8 @@ std::string summary(HeldDesigns::Held& held) {
     w.value(static_cast<unsigned long long>(d.doors.size()));
     w.key("macs_breaks");
     w.value(count_breaks(d.gen));
+    w.key("wafers");
+    write_wafer_counts(w, d);
     w.key("top");
     w.begin_array();
     write_key_row(w, held, 0);
@@ -301,8 +357,12 @@ std::string HeldDesigns::locks(const Json& handle, const Json& query) {
         w.value(door);
         w.key("index");
         w.value(index);
+        const int key = door ? profile::door_key(index) : profile::room_key(d, index);
         w.key("key");
-        w.value(door ? profile::door_key(index) : profile::room_key(d, index));
+        w.value(key);
+        // The key's id: the page names a room's door from the label of its key.
+        w.key("key_id");
+        w.value(d.gen.nodes[static_cast<size_t>(key)].id);
         w.end_object();
     }
     w.end_array();

@@ -32,6 +32,32 @@ def expected_key_rows(built):
     return [expected_key_row(n, i, children[i]) for i, n in enumerate(nodes)]
 
 
+def expected_wafers(built):
+    """Per number of master wafers in a cylinder's fullest chamber, how many cylinders have it, how
+    many of those are entry doors, and the first of them (entry doors first) with that chamber,
+    numbered from 1."""
+    by_wafers = {}
+    for cyl in built["doors"] + built["pinning"]:
+        sizes = [len(c["wafers"]) for c in cyl["chambers"]]
+        most = max(sizes, default=0)
+        if most:
+            first = by_wafers.setdefault(most, {"wafers": most, "cylinders": 0, "doors": 0, "label": cyl["label"],
+                                                "chamber": sizes.index(most) + 1})
+            first["cylinders"] += 1
+            first["doors"] += cyl["kind"] == "door"
+    return [by_wafers[k] for k in sorted(by_wafers)]
+
+
+def system_x():
+    """Three levels on SC4 whose entry doors stack four master wafers in chamber 4."""
+    def chamber(role, opts=()):
+        return {"role": role, "opts": list(opts)}
+    return {"keyway": "SC4", "levels": 3, "tmk": [3, 5, 2, 7, 4, 6],
+            "chambers": [chamber(2, [1, 5]), chamber(2, [3, 7]), chamber(1), chamber(3, [1, 3, 5, 9]), chamber(3, [2, 6]),
+                         chamber(1)],
+            "coding": {"enabled": True, "building": "BH", "sep": "-", "tmk_code": ""}}
+
+
 class HeldDesignTest(DataFolderTest):
     def design(self, document="Cedar", system=None, labels=None):
         doc = sample_document()
@@ -65,6 +91,15 @@ class WindowsTest(HeldDesignTest):
         self.assertEqual((summary["keys"], summary["cylinders"], summary["doors"], summary["macs_breaks"]),
                          (41, 32, 8, 0))
         self.assertEqual(summary["top"], expected_key_rows(built)[:1])
+        self.assertEqual(summary["wafers"], expected_wafers(built))
+
+    def test_the_fullest_chambers_of_the_cylinders(self):
+        summary = self.design(system=system_x())
+        # The entry doors hold four wafers in chamber 4; the rooms one or none in each chamber.
+        self.assertEqual(summary["wafers"], [
+            {"wafers": 1, "cylinders": 32, "doors": 0, "label": "BH-1-1", "chamber": 1},
+            {"wafers": 4, "cylinders": 4, "doors": 4, "label": "Entry BH-1-0", "chamber": 4},
+        ])
 
     def test_windows_at_the_edges(self):
         handle = self.design()["handle"]
@@ -140,8 +175,8 @@ class WindowsTest(HeldDesignTest):
         rows, matches = self.all_rows("design_locks", handle, {"filter": ""})
         self.assertEqual(matches, 40)
         self.assertEqual([r["lock"] for r in rows], built["doors"] + built["pinning"])
-        self.assertEqual([(r["door"], r["index"], r["key"]) for r in rows[7:10]],
-                         [(True, 7, 8), (False, 0, 9), (False, 1, 10)])
+        self.assertEqual([(r["door"], r["index"], r["key"], r["key_id"]) for r in rows[7:10]],
+                         [(True, 7, 8, "M2-8"), (False, 0, 9, "CK 1"), (False, 1, 10, "CK 2")])
         window = self.bridge.call("design_locks", handle, {"filter": "CK 5"})
         self.assertEqual([(r["door"], r["lock"]["label"]) for r in window["rows"]], [(False, "121")])
         window = self.bridge.call("design_locks", handle, {"filter": "Entry 12"})
@@ -251,6 +286,8 @@ class WindowsEqualBuildTest(HeldDesignTest):
                 self.assertEqual(keys, expected_key_rows(built))
                 locks, _ = self.all_rows("design_locks", handle, {}, size=size)
                 self.assertEqual([r["lock"] for r in locks], built["doors"] + built["pinning"])
+                self.assertEqual([r["key_id"] for r in locks], [built["nodes"][r["key"]]["id"] for r in locks])
+                self.assertEqual(summary["wafers"], expected_wafers(built))
                 parent = rng.randrange(len(built["nodes"]))
                 children, _ = self.all_rows("design_children", handle, {}, parent, size=size)
                 expected = [r for r in expected_key_rows(built) if r["parent"] == built["nodes"][parent]["id"]]

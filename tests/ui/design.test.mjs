@@ -17,6 +17,23 @@ async function summary(page) {
   return page.$$eval('#design-summary div', (rows) => Object.fromEntries(rows.map((r) => [r.children[0].textContent, r.children[1].textContent])));
 }
 
+/** The key tree's lines as drawn: id and count. */
+const treeLines = () => [...document.querySelectorAll('.tree .tree-id')]
+  .map((el) => [el.textContent, el.parentElement.querySelector('.tree-count')?.textContent ?? '']);
+
+/** Waits until the tree reads `want`: the keys beneath an opened key come from the back end after
+ *  it is drawn. */
+async function waitTree(page, want) {
+  await page.waitForFunction(`JSON.stringify((${treeLines})()) === ${JSON.stringify(JSON.stringify(want))}`, { timeout: 10000 })
+    .catch(async () => assert.deepEqual(await page.evaluate(treeLines), want));
+}
+
+/** Opens the key `id` of the tree from the keyboard. */
+async function openKey(page, id) {
+  await page.evaluate((k) => [...document.querySelectorAll('.tree-toggle')].find((b) => b.querySelector('.tree-id').textContent === k).focus(), id);
+  await page.keyboard.press('Enter');
+}
+
 test('a new project designed, saved, reopened; undo and redo', { skip: cannotRun() }, async () => {
   const app = await startTolvik('design');
   const { page } = app;
@@ -39,17 +56,22 @@ test('a new project designed, saved, reopened; undo and redo', { skip: cannotRun
     await toggle(app, 5, 6);
     await app.waitDesign(seen);
     await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '9');
+    await page.waitForSelector('#design-summary[aria-busy="false"]');
     assert.deepEqual(await summary(page), {
       'Top master': '1', 'Masters, level 2': '2', 'Change keys': '6', Cylinders: '6', 'Entry doors': '2', 'Master wafers': '20',
     });
     const checks = await page.$$eval('.chambers td.setup-check', (cells) => cells.map((c) => c.textContent));
     assert.deepEqual(checks, ['OK', 'constant', 'constant', 'constant', 'OK']);
+    await waitTree(page, [['TMK', '2 masters, 6 change keys'], ['M2-1', '3 keys'], ['M2-2', '3 keys']]);
+    await openKey(page, 'M2-2');
+    await waitTree(page, [['TMK', '2 masters, 6 change keys'], ['M2-1', '3 keys'], ['M2-2', '3 keys'], ['CK 4', ''], ['CK 5', ''], ['CK 6', '']]);
 
     // Undo takes back the newest step (depth 6 of chamber 5), redo brings it again.
     await page.click('.design-side');
     seen = await app.designsShown();
     await app.ctrl('z');
     await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '7');
+    await waitTree(page, [['TMK', '2 masters, 4 change keys'], ['M2-1', '2 keys'], ['M2-2', '2 keys']]);
     await app.ctrl('y');
     await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '9');
     assert.ok(await app.designsShown() > seen);

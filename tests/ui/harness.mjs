@@ -140,7 +140,8 @@ export async function pressCtrl(page, key) {
 const VIEW_FILLED = {
   projects: () => !!document.querySelector('.projects-table tbody tr, .projects .empty'),
   design: () => !!document.querySelector('.header')?.dataset.keys
-    && !!document.querySelector('#interchange[data-interchange], #interchange.bad-text, #design-error'),
+    && !!document.querySelector('#interchange[data-interchange], #interchange.bad-text, #design-error')
+    && !!document.querySelector('#design-summary[aria-busy="false"], #design-error'),
   schedule: () => !!document.querySelector('#blade svg, .key-details .blade-box.bad-text')
     || /no blade to draw/.test(document.querySelector('.key-details')?.textContent || ''),
   pinning: () => !!document.querySelector('#pinning-count') && !!document.querySelector('.cyl, .cyl-list .empty'),

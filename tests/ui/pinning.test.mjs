@@ -3,7 +3,17 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { cannotRun, runBridge, startTolvik, waitDrawn, workFolder } from './harness.mjs';
-import { sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
+import { project, sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
+
+const chamber = (role, opts = []) => ({ role, opts });
+/** Four levels, 3 entry doors and 144 room cylinders: more locks than one window of rows. */
+function towerSystem() {
+  return {
+    keyway: 'SC1', levels: 4, tmk: [2, 4, 1, 3, 0],
+    chambers: [chamber(2, [4, 6, 8]), chamber(3, [0, 2, 6, 8]), chamber(1), chamber(4, [5, 7, 9]), chamber(4, [2, 4, 6, 8])],
+    coding: { enabled: true, building: '1', sep: '', tmk_code: '' },
+  };
+}
 
 /** A block as the page shows it: label, bitting line, stack rows (name and cells) and footer. */
 async function readBlock(page, label) {
@@ -42,8 +52,8 @@ function expectedRows(cyl) {
 
 test('pinning: blocks and kit match the build answer; the filter narrows them', { skip: cannotRun() }, async (t) => {
   const work = workFolder('pinning');
-  writeProjects(`${work}/data`, sampleProject());
-  const [built] = runBridge(`${work}/data`, [['build', [sampleSystem()]]]);
+  writeProjects(`${work}/data`, sampleProject(), project('Tower', 'Tower.json', towerSystem(), { 'CK 144': { door: 'Roof 4' } }));
+  const [built, tower] = runBridge(`${work}/data`, [['build', [sampleSystem()]], ['build', [towerSystem()]]]);
   const app = await startTolvik('pinning', { work });
   const { page } = app;
   try {
@@ -99,6 +109,35 @@ test('pinning: blocks and kit match the build answer; the filter narrows them', 
       await app.waitText('#pinning-count', /^40 cylinders$/);
       assert.deepEqual(await app.checkAccessibility('#view'), []);
       await app.shot('pinning');
+    });
+
+    await t.test('more locks than one window; a new design keeps the place; the last room reads as the build answer', async () => {
+      await page.click('#nav-projects');
+      await page.click('button[aria-label="Open Tower"]');
+      await app.waitText('#project-name', /^Tower$/);
+      // Depth 8 of chamber 5 dropped: a quarter fewer rooms, then undone from the scrolled list.
+      await page.click('#nav-design');
+      await page.click('tr[data-chamber="5"] .toggle[aria-label^="Depth 8,"]');
+      assert.equal(await app.dialogTitle(), 'Labels follow their keys', 'CK 144 and its label leave the system');
+      await app.dialogButton('Apply');
+      await page.click('#nav-pinning');
+      await app.waitText('#pinning-count', /^111 cylinders$/);
+      const bottom = () => page.$eval('.cyl-list', (list) => { list.scrollTop = list.scrollHeight; return list.scrollTop; });
+      const fewer = await bottom();
+      await waitDrawn(page, '.cyl-list', '.cyl-list > div > *');
+      await page.click('.cyl-list');
+      await app.ctrl('z');
+      await app.waitText('#pinning-count', /^147 cylinders$/);
+      assert.equal(await page.$eval('.cyl-list', (list) => list.scrollTop), fewer, 'the list stays where it was');
+
+      const last = tower.pinning[tower.pinning.length - 1];
+      await bottom();
+      await page.waitForSelector(`.cyl[data-label="${last.label}"]`);
+      const block = await readShown(page, last.label);
+      assert.deepEqual(block.rows, expectedRows(last));
+      assert.equal(block.sub, `${last.sub} · Roof 4`, 'its door from the label of its key');
+      assert.equal(block.foot, `opens: ${last.opens}keys/lock: ${last.phantom}`);
+      assert.equal(await page.$('.cyl-wait'), null, 'every block in sight drawn');
     });
     assert.deepEqual(app.errors, []);
   } finally {

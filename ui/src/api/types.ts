@@ -154,9 +154,12 @@ export interface OpensResult {
  *  directly beneath it. */
 export interface KeyRow extends KeyNode { opens_count: number; index: number; children: number }
 /** A lock as a window gives it: its cylinder, whether it is an entry door, its place in its list
- *  (the doors' or the room cylinders') and the index of its key (a room's change key, a door's
- *  group master). */
-export interface LockRow { lock: Cylinder; door: boolean; index: number; key: number }
+ *  (the doors' or the room cylinders') and the index and id of its key (a room's change key, a
+ *  door's group master). */
+export interface LockRow { lock: Cylinder; door: boolean; index: number; key: number; key_id: string }
+/** How many cylinders hold `wafers` master wafers in their fullest chamber, how many of those are
+ *  entry doors, and the first of them (entry doors first) with that chamber, numbered from 1. */
+export interface WaferCount { wafers: number; cylinders: number; doors: number; label: string; chamber: number }
 /** What design answers: build's members without its lists, the numbers of keys, room cylinders and
  *  entry doors, how many keys break MACS and the top master's row, under a handle that names this
  *  design in every later call. */
@@ -164,7 +167,10 @@ export interface DesignSummary {
   handle: string; document: string;
   spec: KeywayRecord; levels: number; counts: Record<string, number>; warnings: string[]; setup: SetupRow[];
   tmk_bitting: string; options: number[][]; kit: PinKit;
-  keys: number; cylinders: number; doors: number; macs_breaks: number; top: KeyRow[];
+  keys: number; cylinders: number; doors: number; macs_breaks: number;
+  /** Per number of master wafers in a fullest chamber (1 or more, ascending), the cylinders at it. */
+  wafers: WaferCount[];
+  top: KeyRow[];
 }
 /** What design_labels answers: how many keys the held labels name. */
 export interface LabelsTaken { handle: string; labelled: number }

@@ -2,18 +2,20 @@
 // rebuilds the design (state/design.ts).
 import { useStore } from '../../components/use_store';
 import { designStore } from '../../state/design';
+import { heldDesignStore } from '../../state/held_design';
 import { projectStore } from '../../state/project';
 import { appStore, keywayDefaults } from '../../state/app';
 import {
   CUSTOM, codingOn, fitToPins, keywayNumbers, levelsOf, setCoding, textOf, withSystem,
 } from '../../state/system';
-import type { DesignResult, KeywayDefaults, KeywayTable, Project } from '../../api/api';
+import type { DesignSummary, KeywayDefaults, KeywayTable, Project } from '../../api/api';
 import { setLocked } from '../../actions/project';
 import { showView } from '../../actions/navigation';
 import { maxWafersOf, tallStackWarning } from '../../state/wafers';
 import { ChamberTable } from './chambers';
 import { MaxWafersField } from './wafers_field';
 import { Hierarchy } from './hierarchy';
+import { CodeSamples } from './code_samples';
 import { planForMe } from './plan';
 import { change, valueOf } from './edit';
 import { InterchangeBadge } from '../../components/interchange_badge';
@@ -114,19 +116,9 @@ function KeywayCard({ project, keyways, defaults }: { project: Project; keyways:
   );
 }
 
-function CodingCard({ project, design }: { project: Project; design: DesignResult | null }) {
+function CodingCard({ project, summary }: { project: Project; summary: DesignSummary | null }) {
   const coding = project.system.coding ?? {};
   const on = codingOn(project.system.coding);
-  const first = (level: number) => {
-    if (!design) return null;
-    let start = 0;
-    for (let l = 1; l < level; l += 1) start += design.counts[String(l)] ?? 0;
-    return (design.counts[String(level)] ?? 0) > 0 ? design.nodes[start] : null;
-  };
-  const levels = design?.levels ?? 1;
-  const samples = [first(1), levels > 2 ? first(2) : null, levels > 1 ? first(levels) : null].filter(Boolean);
-  const lastKey = design && design.nodes.length > 1 ? design.nodes[design.nodes.length - 1] : null;
-  if (lastKey && lastKey.level === levels && !samples.includes(lastKey)) samples.push(lastKey);
   return (
     <section class="card">
       <h2>Stamp codes</h2>
@@ -144,42 +136,36 @@ function CodingCard({ project, design }: { project: Project; design: DesignResul
           <input type="text" value={textOf(coding.tmk_code)} disabled={!on}
             onInput={(e) => change('Change the TMK code', (p) => setCoding(p, { tmk_code: valueOf(e) }))} /></label>
       </div>
-      {on && samples.length > 0 && (
-        <dl class="code-preview" aria-label="Stamp code preview">
-          {samples.map((k) => k && (
-            <div key={k.id}><dt>{k.id}</dt><dd class="mono">{k.code || '(none)'}</dd></div>
-          ))}
-        </dl>
-      )}
+      {on && summary && <CodeSamples summary={summary} />}
     </section>
   );
 }
 
-function Summary({ design }: { design: DesignResult }) {
-  const levels = design.levels;
+function Summary({ summary, building }: { summary: DesignSummary; building: boolean }) {
+  const levels = summary.levels;
   const rows: Array<[string, string]> = [];
   for (let l = 1; l <= levels; l += 1) {
-    const c = design.counts[String(l)] ?? 0;
+    const c = summary.counts[String(l)] ?? 0;
     const what = l === 1 ? 'Top master' : l === levels ? 'Change keys' : `Masters, level ${l}`;
     rows.push([what, String(c)]);
   }
-  rows.push(['Cylinders', String(design.pinning.length)]);
-  rows.push(['Entry doors', String(design.doors.length)]);
-  rows.push(['Master wafers', String(design.kit.master_total)]);
+  rows.push(['Cylinders', String(summary.cylinders)]);
+  rows.push(['Entry doors', String(summary.doors)]);
+  rows.push(['Master wafers', String(summary.kit.master_total)]);
   return (
-    <dl class="facts" id="design-summary">
+    <dl class="facts" id="design-summary" aria-busy={building}>
       {rows.map(([k, v]) => <div key={k}><dt>{k}</dt><dd class="num">{v}</dd></div>)}
     </dl>
   );
 }
 
-/** The build's warnings, then the stacks taller than the project allows. */
-function Warnings({ design, project }: { design: DesignResult; project: Project }) {
-  const tall = tallStackWarning(design, maxWafersOf(project));
-  if (design.warnings.length === 0 && !tall) return null;
+/** The design's warnings, then the stacks taller than the project allows. */
+function Warnings({ summary, project }: { summary: DesignSummary; project: Project }) {
+  const tall = tallStackWarning(summary.wafers, maxWafersOf(project));
+  if (summary.warnings.length === 0 && !tall) return null;
   return (
     <ul class="warnings" aria-label="Warnings">
-      {design.warnings.map((w, i) => <li key={i}>{w}</li>)}
+      {summary.warnings.map((w, i) => <li key={i}>{w}</li>)}
       {tall && <li id="tall-stacks">{tall}</li>}
     </ul>
   );
@@ -188,6 +174,8 @@ function Warnings({ design, project }: { design: DesignResult; project: Project 
 export function DesignView() {
   const { project } = useStore(projectStore);
   const { design, error, building } = useStore(designStore);
+  const held = useStore(heldDesignStore);
+  const summary = held.summary;
   const { keyways, step } = useStore(appStore);
   if (!project) return null;
   const defaults = keywayDefaults();
@@ -213,9 +201,9 @@ export function DesignView() {
             </div>
             <ChamberTable project={project} design={design} numbers={keywayNumbers(project.system, keyways, defaults)} step={step} />
             <MaxWafersField project={project} />
-            {design && <Warnings design={design} project={project} />}
+            {summary && <Warnings summary={summary} project={project} />}
           </section>
-          <CodingCard project={project} design={design} />
+          <CodingCard project={project} summary={summary} />
         </fieldset>
         <aside class="design-side" aria-label="What the system makes">
           <section class="card">
@@ -225,13 +213,13 @@ export function DesignView() {
               {building && <span class="muted small" aria-live="polite">updating…</span>}
             </div>
             {error && <p class="bad-text" role="alert" id="design-error">This system cannot be worked out. {error}</p>}
-            {design && <Summary design={design} />}
+            {summary && <Summary summary={summary} building={held.building} />}
             <InterchangeBadge onSeeAudit={() => showView('audit')} />
           </section>
-          {design && (
+          {summary && (
             <section class="card">
               <h2>Keys</h2>
-              <Hierarchy key={design.nodes.length + ':' + design.tmk_bitting} design={design} />
+              <Hierarchy key={`${summary.keys}:${summary.tmk_bitting}`} summary={summary} />
             </section>
           )}
         </aside>

@@ -1,69 +1,73 @@
 // The system as a tree: TMK → masters → change keys, with counts, each branch opened on demand.
-// Every key of a level has the same number of children, so a key's children are found by
-// arithmetic on the node list instead of by building a tree of 100,000 keys.
+// The keys come from the design the back end holds: the top master from its summary, and the keys
+// beneath a key, a window at a time, once that key is opened (never the whole key list).
 import { useState } from 'preact/hooks';
-import type { DesignResult } from '../../api/api';
+import type { DesignSummary, KeyRow } from '../../api/api';
+import { useRowWindows } from '../../components/use_rows';
+import { childWindows, showHeld } from '../../state/design_windows';
 
 const SHOW = 60;
 
-interface Shape { start: number[]; count: number[]; per: number[]; levels: number }
+function plural(n: number, word: string): string { return `${n.toLocaleString('en')} ${word}${n === 1 ? '' : 's'}`; }
 
-function shapeOf(design: DesignResult): Shape {
-  const levels = design.levels;
-  const start: number[] = [0, 0];
-  const count: number[] = [0];
-  for (let l = 1; l <= levels; l += 1) {
-    count[l] = design.counts[String(l)] ?? 0;
-    if (l > 1) start[l] = start[l - 1] + count[l - 1];
+/** The keys directly beneath `parent`, the first `more` of them drawn; those still on their way
+ *  from the back end stand as a line that says so. */
+function Children({ parent, count, levels }: { parent: number; count: number; levels: number }) {
+  // Every page asked stays held: only the children drawn are asked, and "Show more" draws more.
+  const windows = useRowWindows(() => childWindows(parent, { pageSize: SHOW, pagesHeld: Number.MAX_SAFE_INTEGER }));
+  showHeld(windows, {});
+  const [more, setMore] = useState(SHOW);
+  const shown = Math.min(count, more);
+  const items = [];
+  for (let k = 0; k < shown; k += 1) {
+    const row = windows.row(k);
+    items.push(row
+      ? <Branch key={k} row={row} levels={levels} />
+      : <li key={k} class="tree-wait muted">{windows.error ? '' : 'Loading…'}</li>);
   }
-  const per = count.map((c, l) => (l >= 2 && count[l - 1] > 0 ? c / count[l - 1] : 0));
-  return { start, count, per, levels };
+  return (
+    <ul aria-busy={items.length > 0 && windows.matches === null}>
+      {windows.error && <li class="bad-text" role="alert">These keys could not be read. {windows.error}</li>}
+      {items}
+      {count > more && (
+        <li><button type="button" class="plain" onClick={() => setMore(more + SHOW * 4)}>Show more ({(count - more).toLocaleString('en')} left)</button></li>
+      )}
+    </ul>
+  );
 }
 
-function Branch({ design, shape, level, index }: { design: DesignResult; shape: Shape; level: number; index: number }) {
-  const node = design.nodes[shape.start[level] + index];
-  const childLevel = level + 1;
-  const children = childLevel <= shape.levels ? shape.per[childLevel] : 0;
-  const [open, setOpen] = useState(level === 1);
-  const [more, setMore] = useState(SHOW);
-  if (!node) return null;
-  const under = node.opens.length;
+function Branch({ row, levels }: { row: KeyRow; levels: number }) {
+  const childLevel = row.level + 1;
+  const children = childLevel <= levels ? row.children : 0;
+  const [open, setOpen] = useState(row.level === 1);
   const label = (
     <>
-      <span class="tree-id">{node.id}</span>
-      {node.code && <span class="tree-code mono">{node.code}</span>}
-      <span class="tree-bitting mono">{node.bitting}</span>
-      {node.macs !== 'ok' && <span class="badge warn">{node.macs}</span>}
-      {children > 0 && <span class="tree-count muted">{children} {childLevel === shape.levels ? 'key' : 'master'}{children === 1 ? '' : 's'}{level < shape.levels - 1 ? `, ${under} change key${under === 1 ? '' : 's'}` : ''}</span>}
+      <span class="tree-id">{row.id}</span>
+      {row.code && <span class="tree-code mono">{row.code}</span>}
+      <span class="tree-bitting mono">{row.bitting}</span>
+      {row.macs !== 'ok' && <span class="badge warn">{row.macs}</span>}
+      {children > 0 && <span class="tree-count muted">{plural(children, childLevel === levels ? 'key' : 'master')}
+        {row.level < levels - 1 ? `, ${plural(row.opens_count, 'change key')}` : ''}</span>}
     </>
   );
   return (
-    <li class={`tree-node level-${Math.min(level, 4)}`}>
+    <li class={`tree-node level-${Math.min(row.level, 4)}`}>
       {children > 0
         ? <button type="button" class="tree-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>
             <span class="caret" aria-hidden="true">{open ? '▾' : '▸'}</span>{label}
           </button>
         : <div class="tree-leaf">{label}</div>}
-      {open && children > 0 && (
-        <ul>
-          {Array.from({ length: Math.min(children, more) }, (_, k) => (
-            <Branch key={k} design={design} shape={shape} level={childLevel} index={index * children + k} />
-          ))}
-          {children > more && (
-            <li><button type="button" class="plain" onClick={() => setMore(more + SHOW * 4)}>Show more ({children - more} left)</button></li>
-          )}
-        </ul>
-      )}
+      {open && children > 0 && <Children parent={row.index} count={children} levels={levels} />}
     </li>
   );
 }
 
-export function Hierarchy({ design }: { design: DesignResult }) {
-  const shape = shapeOf(design);
+export function Hierarchy({ summary }: { summary: DesignSummary }) {
+  const top = summary.top[0];
   return (
     <div class="hierarchy">
       <ul class="tree" aria-label="Keys of the system">
-        <Branch design={design} shape={shape} level={1} index={0} />
+        {top && <Branch row={top} levels={summary.levels} />}
       </ul>
     </div>
   );

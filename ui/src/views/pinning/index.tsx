@@ -1,21 +1,24 @@
 // Pinning: the pin kit of the job, then every entry door and room cylinder as a block like the
-// print sheet's (pin stack per chamber, opens, keys per lock). The blocks are virtualised: a
-// 100,000-key system has 100,000 cylinders. The key filter (shared with the Schedule) narrows the
-// blocks to the locks of the matching keys and doors.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+// print sheet's (pin stack per chamber, opens, keys per lock). The blocks are virtualised and read
+// from the design the back end holds, a window of locks at a time: a 100,000-key system has
+// 100,000 cylinders. The key filter (shared with the Schedule) narrows the blocks to the locks of
+// the matching keys and doors; the back end applies it over the whole design.
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { Virtualizer, elementScroll, observeElementOffset, observeElementRect } from '@tanstack/virtual-core';
 import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
+import { useRowWindows } from '../../components/use_rows';
 import { projectStore } from '../../state/project';
-import { designStore } from '../../state/design';
+import { heldDesignStore } from '../../state/held_design';
+import { lockWindows, showHeld } from '../../state/design_windows';
 import { keyFilter } from '../../state/key_filter';
-import { keyMatcher, lockKey } from '../../state/key_rows';
 import { labelOf } from '../../state/labels';
 import { textOf } from '../../state/system';
 import { maxWafersOf, tallStackWarning } from '../../state/wafers';
-import type { DesignResult, PinKit, Project } from '../../api/api';
+import type { LockRow, PinKit } from '../../api/api';
 import { FilterBox } from '../../components/filter_box';
 import { CylinderBlock, blockHeight } from './cylinder_block';
+import { itemAt, itemCount, stackRowsOf, type Shape } from './layout';
 import './pinning.css';
 
 const BLOCK_MIN_W = 300;
@@ -57,59 +60,32 @@ function Kit({ kit }: { kit: PinKit }) {
   );
 }
 
-/** Which doors and room cylinders the filter keeps: those whose own label, bitting or opens text
- *  holds the filter, or whose key (the change key, or the door's group master) matches it. */
-function filterLocks(d: DesignResult, p: Project | null, text: string): { doors: Int32Array; rooms: Int32Array } {
-  const all = (n: number) => Int32Array.from({ length: n }, (_, i) => i);
-  const match = keyMatcher(d, p, text);
-  if (!match) return { doors: all(d.doors.length), rooms: all(d.pinning.length) };
-  const q = text.trim().toLowerCase();
-  const pick = (list: typeof d.pinning, door: boolean) => {
-    const out = new Int32Array(list.length);
-    let k = 0;
-    for (let i = 0; i < list.length; i += 1) {
-      const c = list[i];
-      if (match(lockKey(d, { door, index: i })) || c.label.toLowerCase().includes(q)) out[k++] = i;
-    }
-    return out.subarray(0, k);
-  };
-  return { doors: pick(d.doors, true), rooms: pick(d.pinning, false) };
-}
-
-type Item = { head: string } | { door: boolean; from: number; to: number };
-
 function PinningView() {
   const { project } = useStore(projectStore);
-  const { design, error, building } = useStore(designStore);
+  const { summary, error, building } = useStore(heldDesignStore);
   const { text: filter } = useStore(keyFilter);
+  const locks = useRowWindows(() => lockWindows());
   const scroller = useRef<HTMLDivElement>(null);
-  const [perRow, setPerRow] = useState(3);
+  const [perLine, setPerLine] = useState(3);
   const [, setTick] = useState(0);
 
-  const locks = useMemo(() => (design ? filterLocks(design, project, filter) : null), [design, project?.labels, filter]);
-  const items = useMemo<Item[]>(() => {
-    if (!design || !locks) return [];
-    const out: Item[] = [];
-    const add = (list: Int32Array, door: boolean, title: string) => {
-      if (list.length === 0) return;
-      out.push({ head: `${title} (${list.length.toLocaleString('en')})` });
-      for (let i = 0; i < list.length; i += perRow) out.push({ door, from: i, to: Math.min(list.length, i + perRow) });
-    };
-    add(locks.doors, true, 'Group / entry door cylinders');
-    add(locks.rooms, false, 'Room cylinders — one block per cylinder');
-    return out;
-  }, [design, locks, perRow]);
-
+  showHeld(locks, { filter });
+  const matches = locks.matches;
+  // A new design (an option toggled) keeps the list's lines and place under the same filter, its
+  // blocks standing as placeholders until their rows come: the counts rarely change, and the list
+  // does not fall back to its top.
+  const known = useRef<{ filter: string; doors: number; matches: number } | null>(null);
+  if (matches !== null) known.current = { filter, doors: locks.latest?.doors ?? 0, matches };
+  const last = known.current && known.current.filter === filter ? known.current : null;
+  const shape: Shape = last ? { doors: last.doors, rooms: last.matches - last.doors, perLine } : { doors: 0, rooms: 0, perLine };
+  const wafers = summary?.wafers ?? [];
+  const lineHeight = (door: boolean) => blockHeight(stackRowsOf(wafers, door)) + 10;
   const sizeOf = (i: number): number => {
-    const it = items[i];
-    if (!it || !design || !locks) return HEAD_H;
-    if ('head' in it) return HEAD_H;
-    const list = it.door ? locks.doors : locks.rooms;
-    const cyls = it.door ? design.doors : design.pinning;
-    let rows = 1;
-    for (let k = it.from; k < it.to; k += 1) rows = Math.max(rows, cyls[list[k]].rows);
-    return blockHeight(rows) + 10;
+    const it = itemAt(shape, i);
+    return !it || 'head' in it ? HEAD_H : lineHeight(it.door);
   };
+  // Until the back end has said how many locks this filter keeps, the first window is asked for.
+  if (summary && !last) locks.row(0);
 
   const virtualizer = useRef<Virtualizer<HTMLDivElement, Element> | null>(null);
   if (!virtualizer.current) {
@@ -119,21 +95,22 @@ function PinningView() {
     });
   }
   const v = virtualizer.current;
-  v.setOptions({ ...v.options, count: items.length, estimateSize: sizeOf });
+  v.setOptions({ ...v.options, count: itemCount(shape), estimateSize: sizeOf });
   useLayoutEffect(() => v._didMount(), []);
   useLayoutEffect(() => { v._willUpdate(); });
-  useEffect(() => { v.measure(); }, [items]);
+  const layout = `${shape.doors}:${shape.rooms}:${perLine}:${lineHeight(true)}:${lineHeight(false)}`;
+  useEffect(() => { v.measure(); }, [layout]);
   useEffect(() => {
     const el = scroller.current;
     if (!el) return undefined;
-    const fit = () => setPerRow(Math.max(1, Math.floor((el.clientWidth - 8) / BLOCK_MIN_W)));
+    const fit = () => setPerLine(Math.max(1, Math.floor((el.clientWidth - 8) / BLOCK_MIN_W)));
     fit();
     const ro = new ResizeObserver(fit);
     ro.observe(el);
     return () => ro.disconnect();
-  }, [design !== null]);
+  }, [summary !== null]);
 
-  if (!design || !locks) {
+  if (!summary) {
     return (
       <section class="card">
         <h2>Pinning</h2>
@@ -143,51 +120,55 @@ function PinningView() {
       </section>
     );
   }
-  const d = design;
-  const doorLabel = (room: number) => textOf(labelOf(project, d.nodes[lockKey(d, { door: false, index: room })].id).door);
-  const total = d.doors.length + d.pinning.length;
+  const total = summary.doors + summary.cylinders;
   const most = maxWafersOf(project);
-  const tall = tallStackWarning(d, most);
-  const shown = locks.doors.length + locks.rooms.length;
+  const tall = tallStackWarning(summary.wafers, most);
+  const count = matches === null ? 'Finding the cylinders…'
+    : matches === total ? `${total.toLocaleString('en')} cylinders` : `${matches.toLocaleString('en')} of ${total.toLocaleString('en')} cylinders`;
+  const block = (row: LockRow) => (row.door
+    ? <CylinderBlock key={`d${row.index}`} cyl={row.lock} most={most} />
+    : <CylinderBlock key={`r${row.index}`} cyl={row.lock} door={textOf(labelOf(project, row.key_id).door)} most={most} />);
+  let waiting = false;
+
+  const lines = v.getVirtualItems().map((vi) => {
+    const it = itemAt(shape, vi.index);
+    if (!it) return null;
+    const style = { transform: `translateY(${vi.start}px)`, height: `${vi.size}px` };
+    if ('head' in it) return <h3 key={vi.key} class="cyl-head" style={style}>{it.head}</h3>;
+    const blocks = [];
+    for (let k = 0; k < it.count; k += 1) {
+      const row = locks.row(it.first + k);
+      if (row) blocks.push(block(row));
+      else {
+        waiting = true;
+        blocks.push(<div key={`w${it.first + k}`} class="cyl-wait" style={{ height: `${vi.size - 10}px` }} />);
+      }
+    }
+    return <div key={vi.key} class="cyl-row" style={{ ...style, gridTemplateColumns: `repeat(${perLine}, 1fr)` }}>{blocks}</div>;
+  });
 
   return (
     <div class="pinning">
-      <Kit kit={d.kit} />
+      <Kit kit={summary.kit} />
       <section class="card pinning-bar" aria-label="Pinning tools">
         <h2>Cylinders</h2>
         <FilterBox placeholder="Filter by door or key" />
         <span class="spacer" />
-        <span id="pinning-count" class="muted num" aria-live="polite">
-          {shown === total ? `${total.toLocaleString('en')} cylinders` : `${shown.toLocaleString('en')} of ${total.toLocaleString('en')} cylinders`}
-        </span>
+        <span id="pinning-count" class="muted num" aria-live="polite">{count}</span>
       </section>
-      {d.spec.sfic && (
-        <p class="bad-text note">{d.spec.name} is an interchangeable core. These stacks are the operating shear line only: the
+      {summary.spec.sfic && (
+        <p class="bad-text note">{summary.spec.name} is an interchangeable core. These stacks are the operating shear line only: the
           control shear line for the control key is not worked out here.</p>
       )}
       <p class="muted note">Bottom row is the bottom pin (it rests on the key). Each row above it is a master pin, smallest shear line
         first. Blank means no wafer in that chamber.</p>
       {tall && <p class="note tall-note" id="pinning-tall"><span class="tall-key" aria-hidden="true">!</span>{tall} Such chambers are
         marked with "!".</p>}
-      <div class="cyl-list" ref={scroller} tabIndex={0} role="region" aria-label="Cylinders">
-        {items.length === 0 && <p class="muted empty">{filter ? `No cylinder matches "${filter}".` : 'This system has no cylinders.'}</p>}
-        <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>
-          {v.getVirtualItems().map((vi) => {
-            const it = items[vi.index];
-            if (!it) return null;
-            const style = { transform: `translateY(${vi.start}px)`, height: `${vi.size}px` };
-            if ('head' in it) return <h3 key={vi.key} class="cyl-head" style={style}>{it.head}</h3>;
-            const list = it.door ? locks.doors : locks.rooms;
-            const blocks = [];
-            for (let k = it.from; k < it.to; k += 1) {
-              const idx = list[k];
-              blocks.push(it.door
-                ? <CylinderBlock key={`d${idx}`} cyl={d.doors[idx]} most={most} />
-                : <CylinderBlock key={`r${idx}`} cyl={d.pinning[idx]} door={doorLabel(idx)} most={most} />);
-            }
-            return <div key={vi.key} class="cyl-row" style={{ ...style, gridTemplateColumns: `repeat(${perRow}, 1fr)` }}>{blocks}</div>;
-          })}
-        </div>
+      <div class="cyl-list" ref={scroller} tabIndex={0} role="region" aria-label="Cylinders" aria-busy={waiting || matches === null}>
+        {locks.error && <p class="bad-text empty" role="alert">The cylinders could not be read. {locks.error}</p>}
+        {!locks.error && !last && <p class="muted waiting">Finding the cylinders…</p>}
+        {matches === 0 && <p class="muted empty">{filter ? `No cylinder matches "${filter}".` : 'This system has no cylinders.'}</p>}
+        <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>{lines}</div>
       </div>
     </div>
   );
