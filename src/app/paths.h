@@ -44,9 +44,10 @@ fs::path resolve_data_dir();
 // The sample project (a fresh copy on every call).
 core::Json SAMPLE();
 
-// Prepares the context's data folder at start: removes what killed runs left behind (see leftovers.h), writes keyways.json when missing, loads the
-// context's keyway table (printing "[keyways] <problem>" to standard output when there is a
-// problem), and writes the sample project when the projects folder is empty.
+// Prepares the context's data folder at start: removes what killed runs left behind (see
+// leftovers.h), writes keyways.json when missing, loads the context's keyway table (printing
+// "[keyways] <problem>" to standard output when there is a problem), and writes the sample project
+// when the projects folder is empty.
 void seed(Context& context);
 
 }  // namespace tolvik::app

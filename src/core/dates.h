@@ -10,8 +10,8 @@ std::string stamp(const std::tm& t);         // "%Y-%m-%d %H:%M", e.g. 2025-03-0
 std::string long_date(const std::tm& t);     // "%d %b %Y", e.g. 05 Mar 2025
 std::string compact_date(const std::tm& t);  // "%Y%m%d", e.g. 20250305
 
-// What everything that stamps a date or time asks for "now". A front door makes one at start;
-// tests make one fixed at a moment of their own.
+// What everything that stamps a date or time asks for "now". A front door makes one at start and
+// hands it on with the operations' context.
 class Clock {
 public:
     // The system's local time.
