@@ -19,7 +19,7 @@ namespace ks = tolvik::keysys;
 using core::Json;
 
 void engine(benchmark::State& state, const char* system) {
-    const ks::Generation gen = ks::generate(Json::parse(system));
+    const ks::Generation gen = ks::generate(ks::DEFAULT_KEYWAYS(), Json::parse(system));
     const auto rooms = ks::pinning(gen);
     const auto doors = ks::entry_doors(gen);
     ks::Audit audit;

@@ -13,6 +13,7 @@
 #endif
 
 #include "app/api.h"
+#include "app/context.h"
 #include "app/line_protocol.h"
 #include "app/headless_platform.h"
 #include "app/paths.h"
@@ -44,27 +45,28 @@ inline double peak_mib() {
 #endif
 }
 
-// A seeded data folder in the temporary folder, made once per run.
-inline void prepare_data_folder() {
-    static bool done = false;
-    if (done) return;
-    const auto dir = std::filesystem::temp_directory_path() / "tolvik-bench-data";
+// A seeded data folder in the temporary folder and the context on it, made once per run.
+inline app::Context& data_folder() {
+    static app::Context context = [] {
+        const auto dir = std::filesystem::temp_directory_path() / "tolvik-bench-data";
 #ifdef _WIN32
-    _putenv_s("TOLVIK_DATA", dir.string().c_str());
+        _putenv_s("TOLVIK_DATA", dir.string().c_str());
 #else
-    setenv("TOLVIK_DATA", dir.string().c_str(), 1);
+        setenv("TOLVIK_DATA", dir.string().c_str(), 1);
 #endif
-    app::seed();
-    done = true;
+        app::Context made = app::Context::from_environment();
+        app::seed(made);
+        return made;
+    }();
+    return context;
 }
 
 // The one bridge object of a benchmark run, as the runner has one for all its requests.
 struct Served {
     app::HeadlessPlatform platform;
-    app::Api api{platform};
+    app::Api api{data_folder(), platform};
 };
 inline Served& served() {
-    prepare_data_folder();
     static Served s;
     return s;
 }

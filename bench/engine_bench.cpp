@@ -35,7 +35,7 @@ Json big_system() {
 
 void build_all(benchmark::State& state, const Json& system) {
     for (auto _ : state) {
-        ks::Generation gen = ks::generate(system);
+        ks::Generation gen = ks::generate(ks::DEFAULT_KEYWAYS(), system);
         auto rooms = ks::pinning(gen);
         auto doors = ks::entry_doors(gen);
         auto kit = tolvik::profile::pin_kit(gen, rooms, doors);
@@ -47,7 +47,7 @@ void S_sample_system(benchmark::State& state) { build_all(state, sample_system()
 void B_100000_change_keys(benchmark::State& state) { build_all(state, big_system()); }
 
 void plan(benchmark::State& state, const Json& system, const std::map<long long, long long>& wanted) {
-    for (auto _ : state) benchmark::DoNotOptimize(ks::auto_plan(system, wanted));
+    for (auto _ : state) benchmark::DoNotOptimize(ks::auto_plan(ks::DEFAULT_KEYWAYS(), system, wanted));
 }
 
 Json sc1_plan_system() { return Json::parse(R"({"keyway": "SC1", "levels": 3, "tmk": [2, 4, 1, 3, 0], "chambers": []})"); }

@@ -37,7 +37,6 @@ void BM_KeywaysStart(benchmark::State& state) {
     for (auto _ : state) loaded = keysys::load_keyways(path).table->size();
     state.counters["keyways"] = static_cast<double>(loaded);
     state.counters["peak_MiB"] = bench::peak_mib();
-    keysys::load_keyways(path.parent_path() / "no-such-keyways.json");  // back to the built-in table
     std::filesystem::remove(path);
 }
 
@@ -62,9 +61,8 @@ std::string labelled_project(int labels) {
 
 // The project written into the benchmark's data folder once per size.
 std::string seeded_project(int labels) {
-    bench::prepare_data_folder();
     const std::string text = labelled_project(labels);
-    core::write_text_file_atomic(app::projects_dir() / "bench_labels.json", text, core::FileAccess::Private);
+    core::write_text_file_atomic(bench::data_folder().projects_dir() / "bench_labels.json", text, core::FileAccess::Private);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/dates.h"
 #include "report/blocks.h"
 #include "report/writers.h"
 #include "report/xlsx_book.h"
@@ -51,7 +52,8 @@ std::string out_path(const char* name) {
 enum Kind { Html, Xlsx, OrderHtml, OrderXlsx, Csv };
 
 void export_once(const Json& project, Kind kind, const std::string& path) {
-    const report::Options opts = report::read_options(options());
+    report::Options opts = report::read_options(options());
+    opts.today = tolvik::core::Clock().long_date_now();  // as an export dates its sheets
     const report::Built b = report::build(project, opts);
     switch (kind) {
         case Html: report::write_html(path, project, b.gen, b.cylinders, b.doors, opts); break;

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/api.h"
+#include "app/context.h"
 #include "app/line_protocol.h"
 #include "app/headless_platform.h"
 #include "app/paths.h"
@@ -39,6 +41,12 @@ private:
     fs::path sandbox_;
 };
 
+// The run's context, made at initialisation.
+std::optional<app::Context>& context() {
+    static std::optional<app::Context> made;
+    return made;
+}
+
 fs::path& sandbox() {
     static fs::path dir;
     return dir;
@@ -49,13 +57,13 @@ void tidy() {
     static unsigned calls = 0;
     if (++calls % 256 != 0) return;
     std::error_code ec;
-    const fs::path projects = app::data_dir() / "projects";
+    const fs::path projects = context()->data_dir() / "projects";
     size_t count = 0;
     for (auto it = fs::directory_iterator(projects, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         ++count;
     }
     if (count > 300) fs::remove_all(projects, ec);
-    fs::remove(app::decoder_log_path(), ec);
+    fs::remove(context()->decoder_log_path(), ec);
 }
 
 }  // namespace
@@ -64,14 +72,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* box = std::getenv("TOLVIK_FUZZ_SANDBOX");
     sandbox() = box ? fs::path(box) : fs::temp_directory_path() / "tolvik-fuzz-dialogs";
     fs::create_directories(sandbox());
-    app::seed();
+    context().emplace(app::Context::from_environment());
+    app::seed(*context());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
     SandboxPlatform platform(sandbox());
-    app::Api api(platform);
+    app::Api api(*context(), platform);
 
     // Through the runner's request handling: never throws.
     size_t answered = 0;

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/api.h"
+#include "app/context.h"
 #include "app/headless_platform.h"
 #include "app/paths.h"
 #include "core/files.h"
@@ -25,6 +27,12 @@ namespace {
 using namespace tolvik;
 namespace fs = std::filesystem;
 using core::Json;
+
+// The run's context, made at initialisation.
+std::optional<app::Context>& context() {
+    static std::optional<app::Context> made;
+    return made;
+}
 
 fs::path& work() {
     static fs::path dir;
@@ -59,7 +67,7 @@ void check_reader_agrees_with_library(const std::string& text) {
 
 void reset_data_folder() {
     std::error_code ec;
-    const fs::path data = app::data_dir();
+    const fs::path data = context()->data_dir();
     for (const char* name : {"keyways.json", "settings.json", "settings.json.bad"}) fs::remove(data / name, ec);
     fs::remove_all(data / "projects", ec);
 }
@@ -70,7 +78,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* box = std::getenv("TOLVIK_FUZZ_SANDBOX");
     work() = box ? fs::path(box) : fs::temp_directory_path() / "tolvik-fuzz-files";
     fs::create_directories(work());
-    app::seed();
+    context().emplace(app::Context::from_environment());
+    app::seed(*context());
     return 0;
 }
 
@@ -80,20 +89,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
     reset_data_folder();
     app::HeadlessPlatform platform;
-    app::Api api(platform);
-    const fs::path dir = app::data_dir();
+    app::Api api(*context(), platform);
+    const fs::path dir = context()->data_dir();
     check_reader_agrees_with_library(content);
 
     switch (kind) {
         case 'k': {
-            core::write_file_atomic(app::keyways_path(), content);
-            const keysys::LoadResult loaded = keysys::load_keyways(app::keyways_path());
+            core::write_file_atomic(context()->keyways_path(), content);
+            const keysys::LoadResult loaded = context()->load_keyways();
             if (!loaded.table || loaded.table->empty() || depth_of(*loaded.table) > 260) std::abort();
             answer(api, platform, "keyways", Json::array());
             break;
         }
         case 's': {
-            core::write_file_atomic(app::settings_path(), content);
+            core::write_file_atomic(context()->settings_path(), content);
             answer(api, platform, "get_settings", Json::array());
             answer(api, platform, "save_settings", Json::array({Json::object({{"prepared_by", "P"}})}));
             // after an explicit save every reader accepts the file again
@@ -101,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 'p': {
-            core::write_file_atomic(app::projects_dir() / "fuzz.json", content);
+            core::write_file_atomic(context()->projects_dir() / "fuzz.json", content);
             answer(api, platform, "list_projects", Json::array());
             const Json loaded = answer(api, platform, "load_project", Json::array({"fuzz.json"}));
             if (const auto it = loaded.find("project"); it != loaded.end() && it->is_object() && it->contains("system")) {

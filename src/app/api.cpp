@@ -15,7 +15,6 @@
 #include "app/export_kinds.h"
 #include "app/exports.h"
 #include "app/guard.h"
-#include "app/held_designs.h"
 #include "app/menu.h"
 #include "app/order_preview.h"
 #include "app/page_layout.h"
@@ -42,13 +41,13 @@ namespace {
 
 // ---- the keyway table ------------------------------------------------------------------------
 
-Json keyways_op() {
+Json keyways_op(const Context& context) {
     Json result = Json::object();
-    result["keyways"] = keysys::KEYWAYS();
+    result["keyways"] = context.keyways();
     result["step"] = keysys::STEP;
-    result["file"] = core::path_text(keyways_path());
+    result["file"] = core::path_text(context.keyways_path());
     // Why the built-in table is in use, or which entries were skipped; empty when all was well.
-    result["problem"] = keysys::keyways_problem();
+    result["problem"] = context.keyways_problem();
     return result;
 }
 
@@ -61,24 +60,24 @@ Json keyway_defaults_op() {
     return result;
 }
 
-Json save_keyways_op(const Json& table) {
+Json save_keyways_op(Context& context, const Json& table) {
     if (!table.is_object()) {
         core::fail(core::kTypeError, "the keyway table must be a map from keyway id to keyway, not " +
                                          std::string(core::type_name(table)) + " " + core::describe(table));
     }
-    keysys::save_keyways(keyways_path(), table);
-    keysys::load_keyways(keyways_path());
+    keysys::save_keyways(context.keyways_path(), table);
+    context.load_keyways();
     Json result = Json::object();
-    result["keyways"] = keysys::KEYWAYS();
-    result["file"] = core::path_text(keyways_path());
+    result["keyways"] = context.keyways();
+    result["file"] = core::path_text(context.keyways_path());
     return result;
 }
 
-Json reset_keyways_op() {
-    keysys::save_keyways(keyways_path(), keysys::DEFAULT_KEYWAYS());
-    keysys::load_keyways(keyways_path());
+Json reset_keyways_op(Context& context) {
+    keysys::save_keyways(context.keyways_path(), keysys::DEFAULT_KEYWAYS());
+    context.load_keyways();
     Json result = Json::object();
-    result["keyways"] = keysys::KEYWAYS();
+    result["keyways"] = context.keyways();
     return result;
 }
 
@@ -101,8 +100,8 @@ void prefer_large_pages(std::string& buffer) {
 
 // The design result, written as text straight from the engine's records (a system of 100,000
 // keys gives tens of megabytes; no JSON tree is built for it).
-std::string build_op(const Json& system) {
-    const profile::Design d = profile::design(keysys::read_system(system));
+std::string build_op(const Context& context, const Json& system) {
+    const profile::Design d = profile::design(keysys::read_system(context.keyways(), system));
     const keysys::Generation& gen = d.gen;
     std::string out;
     out.reserve(4096 + gen.nodes.size() * 580);
@@ -127,7 +126,7 @@ std::string build_op(const Json& system) {
     return out;
 }
 
-Json auto_plan_op(const Json& system, const Json& wanted) {
+Json auto_plan_op(const Context& context, const Json& system, const Json& wanted) {
     if (!wanted.is_object()) {
         core::fail(core::kTypeError, "the keys wanted per level must be a map from level to number, not " +
                                          std::string(core::type_name(wanted)) + " " + core::describe(wanted));
@@ -141,19 +140,19 @@ Json auto_plan_op(const Json& system, const Json& wanted) {
         }
         levels[level] = core::to_whole(it.value(), "the keys wanted at level " + it.key());
     }
-    return keysys::auto_plan(system, levels);
+    return keysys::auto_plan(context.keyways(), system, levels);
 }
 
 // ---- the blade drawing -----------------------------------------------------------------------
 
-Json blade_op(const Json& keyway, const Json& cuts_sent) {
+Json blade_op(const Context& context, const Json& keyway, const Json& cuts_sent) {
     if (!cuts_sent.is_array()) {
         core::fail(core::kTypeError, "the cuts must be a list of depths, not " + std::string(core::type_name(cuts_sent)) +
                                          " " + core::describe(cuts_sent));
     }
     Json system = Json::object();
     system["keyway"] = keyway;
-    keysys::Keyway spec = keysys::keyway_spec(system);
+    keysys::Keyway spec = keysys::keyway_spec(context.keyways(), system);
     std::vector<int> cuts;
     const size_t pins = static_cast<size_t>(std::max(spec.pins, 0));
     for (size_t i = 0; i < cuts_sent.size(); ++i) {
@@ -170,70 +169,62 @@ Json blade_op(const Json& keyway, const Json& cuts_sent) {
     return result;
 }
 
-// ---- the designs the page works on -------------------------------------------------------------
-
-HeldDesigns& held_designs() {
-    static HeldDesigns designs;
-    return designs;
-}
-
-Json keyways_changed(Json answer) {
-    held_designs().clear();
-    return answer;
-}
-
 // ---- the operation table ---------------------------------------------------------------------
 
 struct Operation {
     const char* name;
     size_t min_args, max_args;
     const char* arg_names;  // for messages
-    std::string (*run)(Platform&, Json& args);  // the arguments are the call's own: an operation may take them
+    std::string (*run)(Context&, Platform&, Json& args);  // the arguments are the call's own: an operation may take them
 };
 
 std::string text(const Json& value) { return core::dump_compact(value); }
 
 const Operation OPERATIONS[] = {
-    {"save_csv", 1, 1, "text", [](Platform&, Json& a) { return text(Json(save_csv(a[0]))); }},
-    {"keyways", 0, 0, "", [](Platform&, Json&) { return text(keyways_op()); }},
-    // A change of the keyway table may change every design: the held ones are dropped.
-    {"save_keyways", 1, 1, "table", [](Platform&, Json& a) { return text(keyways_changed(save_keyways_op(a[0]))); }},
-    {"reset_keyways", 0, 0, "", [](Platform&, Json&) { return text(keyways_changed(reset_keyways_op())); }},
-    {"keyway_defaults", 0, 0, "", [](Platform&, Json&) { return text(keyway_defaults_op()); }},
-    {"get_settings", 0, 0, "", [](Platform&, Json&) { return text(get_settings()); }},
-    {"save_settings", 1, 1, "settings", [](Platform&, Json& a) { return text(save_settings(a[0])); }},
-    {"set_last_view", 1, 1, "view", [](Platform&, Json& a) { return text(set_last_view(a[0])); }},
-    {"build", 1, 1, "system", [](Platform&, Json& a) { return build_op(a[0]); }},
-    {"blade", 2, 2, "keyway, cuts", [](Platform&, Json& a) { return text(blade_op(a[0], a[1])); }},
-    {"auto_plan", 2, 2, "system, wanted", [](Platform&, Json& a) { return text(auto_plan_op(a[0], a[1])); }},
-    {"list_projects", 0, 0, "", [](Platform&, Json&) { return text(list_projects()); }},
-    {"load_project", 1, 1, "file", [](Platform&, Json& a) { return text(load_project(a[0])); }},
-    {"open_last", 0, 0, "", [](Platform&, Json&) { return text(open_last()); }},
+    {"save_csv", 1, 1, "text", [](Context& c, Platform&, Json& a) { return text(Json(save_csv(c, a[0]))); }},
+    {"keyways", 0, 0, "", [](Context& c, Platform&, Json&) { return text(keyways_op(c)); }},
+    {"save_keyways", 1, 1, "table", [](Context& c, Platform&, Json& a) { return text(save_keyways_op(c, a[0])); }},
+    {"reset_keyways", 0, 0, "", [](Context& c, Platform&, Json&) { return text(reset_keyways_op(c)); }},
+    {"keyway_defaults", 0, 0, "", [](Context&, Platform&, Json&) { return text(keyway_defaults_op()); }},
+    {"get_settings", 0, 0, "", [](Context& c, Platform&, Json&) { return text(get_settings(c)); }},
+    {"save_settings", 1, 1, "settings", [](Context& c, Platform&, Json& a) { return text(save_settings(c, a[0])); }},
+    {"set_last_view", 1, 1, "view", [](Context& c, Platform&, Json& a) { return text(set_last_view(c, a[0])); }},
+    {"build", 1, 1, "system", [](Context& c, Platform&, Json& a) { return build_op(c, a[0]); }},
+    {"blade", 2, 2, "keyway, cuts", [](Context& c, Platform&, Json& a) { return text(blade_op(c, a[0], a[1])); }},
+    {"auto_plan", 2, 2, "system, wanted",
+     [](Context& c, Platform&, Json& a) { return text(auto_plan_op(c, a[0], a[1])); }},
+    {"list_projects", 0, 0, "", [](Context& c, Platform&, Json&) { return text(list_projects(c)); }},
+    {"load_project", 1, 1, "file", [](Context& c, Platform&, Json& a) { return text(load_project(c, a[0])); }},
+    {"open_last", 0, 0, "", [](Context& c, Platform&, Json&) { return text(open_last(c)); }},
     {"set_locked", 2, 2, "project, locked",
-     [](Platform&, Json& a) { return text(set_locked(a[0], a[1])); }},
+     [](Context& c, Platform&, Json& a) { return text(set_locked(c, a[0], a[1])); }},
     {"save_project", 1, 1, "project",
-     [](Platform&, Json& a) { return text(save_project(a[0])); }},
-    {"delete_project", 1, 1, "file", [](Platform&, Json& a) { return text(delete_project(a[0])); }},
-    {"import_project", 0, 0, "", [](Platform& p, Json&) { return text(import_project(p)); }},
-    {"save_project_copy", 1, 1, "project", [](Platform& p, Json& a) { return text(save_project_copy(p, a[0])); }},
-    {"backup", 0, 0, "", [](Platform& p, Json&) { return text(backup(p)); }},
-    {"restore", 0, 0, "", [](Platform& p, Json&) { return text(keyways_changed(restore(p))); }},
-    {"export", 2, 3, "project, kind, opts", [](Platform& p, Json& a) { return text(export_file(p, a)); }},
-    {"reveal", 0, 1, "path", [](Platform& p, Json& a) { return text(reveal(p, a)); }},
-    {"export_kinds", 0, 0, "", [](Platform&, Json&) { return text(export_kinds_json()); }},
-    {"menu", 0, 0, "", [](Platform&, Json&) { return text(menu_with_shortcuts_json()); }},
-    {"audit", 1, 1, "project", [](Platform&, Json& a) { return audit_project(a[0]); }},
-    {"opens", 2, 2, "project, bitting", [](Platform&, Json& a) { return text(bitting_opens(a[0], a[1])); }},
-    {"order_preview", 1, 1, "project", [](Platform&, Json& a) { return text(order_preview(a[0])); }},
-    {"get_layout", 0, 0, "", [](Platform&, Json&) { return text(get_layout()); }},
-    {"set_layout", 2, 2, "table, layout", [](Platform&, Json& a) { return text(set_layout(a[0], a[1])); }},
+     [](Context& c, Platform&, Json& a) { return text(save_project(c, a[0])); }},
+    {"delete_project", 1, 1, "file", [](Context& c, Platform&, Json& a) { return text(delete_project(c, a[0])); }},
+    {"import_project", 0, 0, "", [](Context& c, Platform& p, Json&) { return text(import_project(c, p)); }},
+    {"save_project_copy", 1, 1, "project",
+     [](Context& c, Platform& p, Json& a) { return text(save_project_copy(c, p, a[0])); }},
+    {"backup", 0, 0, "", [](Context& c, Platform& p, Json&) { return text(backup(c, p)); }},
+    {"restore", 0, 0, "", [](Context& c, Platform& p, Json&) { return text(restore(c, p)); }},
+    {"export", 2, 3, "project, kind, opts", [](Context& c, Platform& p, Json& a) { return text(export_file(c, p, a)); }},
+    {"reveal", 0, 1, "path", [](Context& c, Platform& p, Json& a) { return text(reveal(c, p, a)); }},
+    {"export_kinds", 0, 0, "", [](Context&, Platform&, Json&) { return text(export_kinds_json()); }},
+    {"audit", 1, 1, "project", [](Context& c, Platform&, Json& a) { return audit_project(c, a[0]); }},
+    {"opens", 2, 2, "project, bitting",
+     [](Context& c, Platform&, Json& a) { return text(bitting_opens(c, a[0], a[1])); }},
+    {"order_preview", 1, 1, "project", [](Context& c, Platform&, Json& a) { return text(order_preview(c, a[0])); }},
+    {"get_layout", 0, 0, "", [](Context& c, Platform&, Json&) { return text(get_layout(c)); }},
+    {"set_layout", 2, 2, "table, layout",
+     [](Context& c, Platform&, Json& a) { return text(set_layout(c, a[0], a[1])); }},
+    {"menu", 0, 0, "", [](Context&, Platform&, Json&) { return text(menu_with_shortcuts_json()); }},
     {"design", 2, 3, "document, system, labels",
-     [](Platform&, Json& a) { return held_designs().design(a[0], a[1], a.size() > 2 ? &a[2] : nullptr); }},
-    {"design_labels", 2, 2, "handle, labels", [](Platform&, Json& a) { return held_designs().set_labels(a[0], a[1]); }},
-    {"design_keys", 2, 2, "handle, query", [](Platform&, Json& a) { return held_designs().keys(a[0], a[1]); }},
-    {"design_locks", 2, 2, "handle, query", [](Platform&, Json& a) { return held_designs().locks(a[0], a[1]); }},
+     [](Context& c, Platform&, Json& a) { return c.designs().design(c.keyways(), a[0], a[1], a.size() > 2 ? &a[2] : nullptr); }},
+    {"design_labels", 2, 2, "handle, labels",
+     [](Context& c, Platform&, Json& a) { return c.designs().set_labels(a[0], a[1]); }},
+    {"design_keys", 2, 2, "handle, query", [](Context& c, Platform&, Json& a) { return c.designs().keys(a[0], a[1]); }},
+    {"design_locks", 2, 2, "handle, query", [](Context& c, Platform&, Json& a) { return c.designs().locks(a[0], a[1]); }},
     {"design_children", 3, 3, "handle, key, query",
-     [](Platform&, Json& a) { return held_designs().children(a[0], a[1], a[2]); }},
+     [](Context& c, Platform&, Json& a) { return c.designs().children(a[0], a[1], a[2]); }},
 };
 
 void check_count(const Operation& op, const Json& args) {
@@ -273,7 +264,7 @@ std::string Api::call(const std::string& op, Json args) {
     if (op == "save_csv") {  // the one operation outside the guard
         try {
             check_count(*found, args);
-            return found->run(platform_, args);
+            return found->run(context_, platform_, args);
         } catch (const core::Error&) {
             throw;
         } catch (...) {
@@ -283,7 +274,7 @@ std::string Api::call(const std::string& op, Json args) {
     }
     try {
         check_count(*found, args);
-        return found->run(platform_, args);
+        return found->run(context_, platform_, args);
     } catch (...) {
         Failure failure = describe_failure(std::current_exception());
         write_trace(op, failure);

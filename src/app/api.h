@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/context.h"
 #include "app/platform.h"
 #include "core/json.h"
 
@@ -11,7 +12,9 @@ namespace tolvik::app {
 
 class Api {
 public:
-    explicit Api(Platform& platform) : platform_(platform) {}
+    // Every operation works with `context` (the data folder, the clock, the keyway table) and
+    // shows its dialogs through `platform`.
+    Api(Context& context, Platform& platform) : context_(context), platform_(platform) {}
 
     // Calls operation `op` with `args` (a JSON list of positional arguments) and returns its
     // result as compact JSON text. Guarded operations answer any failure with the error object
@@ -24,7 +27,10 @@ public:
     // The operation names, in the bridge object's order.
     static const std::vector<std::string>& operations();
 
+    Context& context() { return context_; }
+
 private:
+    Context& context_;
     Platform& platform_;
 };
 

@@ -63,10 +63,17 @@ void write_existing(core::JsonWriter& w, const Json& project, const report::Buil
     w.end_array();
 }
 
+// The project's design as the print-outs make it, its keyway looked up in the context's table.
+report::Built built_of(const Context& context, const Json& project) {
+    report::Options opts;
+    opts.keyways = &context.keyways();
+    return report::build(project, opts);
+}
+
 }  // namespace
 
-std::string audit_project(const Json& project) {
-    const report::Built built = report::build(project);
+std::string audit_project(const Context& context, const Json& project) {
+    const report::Built built = built_of(context, project);
     const keysys::Audit a = keysys::audit(built.gen, built.cylinders, built.doors);
     const keysys::Generation& gen = built.gen;
 
@@ -132,11 +139,11 @@ std::string audit_project(const Json& project) {
     return out;
 }
 
-Json bitting_opens(const Json& project, const Json& bitting) {
+Json bitting_opens(const Context& context, const Json& project, const Json& bitting) {
     if (!bitting.is_string())
         core::fail(core::kTypeError, "the bitting must be text, such as \"24130\" or \"10-2-3\", not " +
                                          std::string(core::type_name(bitting)) + " " + core::describe(bitting));
-    const report::Built built = report::build(project);
+    const report::Built built = built_of(context, project);
     const std::vector<int> cuts = keysys::read_bitting(bitting.get_ref<const std::string&>(), built.gen.spec.pins);
     const keysys::Opening opening = keysys::opens(built.gen, built.cylinders, built.doors, cuts);
 

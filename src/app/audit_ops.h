@@ -5,14 +5,15 @@
 // system from the project as the print-outs do, and change nothing.
 #include <string>
 
+#include "app/context.h"
 #include "core/json.h"
 
 namespace tolvik::app {
 
 // The audit as compact JSON text, written straight from the engine's records (a large system
 // has a lock per change key).
-std::string audit_project(const core::Json& project);
+std::string audit_project(const Context& context, const core::Json& project);
 
-core::Json bitting_opens(const core::Json& project, const core::Json& bitting);
+core::Json bitting_opens(const Context& context, const core::Json& project, const core::Json& bitting);
 
 }  // namespace tolvik::app

@@ -208,9 +208,9 @@ private:
 
 }  // namespace
 
-Json backup(Platform& platform) {
-    const std::string suggested = "tolvik_backup_" + core::compact_date_now() + ".zip";
-    std::optional<std::string> chosen = pick(platform, true, suggested, {ZIP_FILTER});
+Json backup(const Context& context, Platform& platform) {
+    const std::string suggested = "tolvik_backup_" + context.clock().compact_date_now() + ".zip";
+    std::optional<std::string> chosen = pick(context, platform, true, suggested, {ZIP_FILTER});
     if (!chosen) return cancelled();
     const fs::path target = core::path_from_text(*chosen);
 
@@ -230,15 +230,15 @@ Json backup(Platform& platform) {
         zip.add(member, std::move(bytes), mtime);
     };
 
-    const fs::path dir = projects_dir();
+    const fs::path dir = context.projects_dir();
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string name = core::path_text(entry.path().filename());
         if (!name.ends_with(".json") || !is_backed_up(entry.path())) continue;
         add_file(entry.path(), "projects/" + name);
         ++projects;
     }
-    if (is_backed_up(keyways_path())) add_file(keyways_path(), KEYWAYS_FILE);
-    if (is_backed_up(decoder_log_path())) add_file(decoder_log_path(), DECODER_LOG_FILE);
+    if (is_backed_up(context.keyways_path())) add_file(context.keyways_path(), KEYWAYS_FILE);
+    if (is_backed_up(context.decoder_log_path())) add_file(context.decoder_log_path(), DECODER_LOG_FILE);
     core::write_file_atomic(target, zip.finish());
     note_written(*chosen);
 
@@ -248,8 +248,8 @@ Json backup(Platform& platform) {
     return result;
 }
 
-Json restore(Platform& platform, const RestoreLimits& limits) {
-    std::optional<std::string> chosen = pick(platform, false, "", {ZIP_FILTER});
+Json restore(Context& context, Platform& platform, const RestoreLimits& limits) {
+    std::optional<std::string> chosen = pick(context, platform, false, "", {ZIP_FILTER});
     if (!chosen) return cancelled();
     const fs::path path = core::path_from_text(*chosen);
     const std::string shown = core::last_component(*chosen);
@@ -295,19 +295,19 @@ Json restore(Platform& platform, const RestoreLimits& limits) {
             const std::string file = checked_file_name(base, "the archive member " + name);
             std::optional<std::string> content = take(index, name);
             if (!content) continue;
-            core::write_file_atomic(projects_dir() / core::path_from_text(file), *content, core::FileAccess::Private);
+            core::write_file_atomic(context.projects_dir() / core::path_from_text(file), *content, core::FileAccess::Private);
             ++projects;
         } else if (base == KEYWAYS_FILE) {
             std::optional<std::string> content = take(index, name);
             if (!content) continue;
-            core::write_file_atomic(keyways_path(), *content, core::FileAccess::Private);
-            keysys::load_keyways(keyways_path());
+            core::write_file_atomic(context.keyways_path(), *content, core::FileAccess::Private);
+            context.load_keyways();
         }
     }
     Json result = Json::object();
     result["projects"] = projects;
-    result["keyways"] = keysys::KEYWAYS();
-    result["problem"] = keysys::keyways_problem();
+    result["keyways"] = context.keyways();
+    result["problem"] = context.keyways_problem();
     result["refused"] = std::move(refused);
     return result;
 }

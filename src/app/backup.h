@@ -3,13 +3,14 @@
 // projects and the keyway table brought back from any zip archive.
 #include <cstdint>
 
+#include "app/context.h"
 #include "app/names.h"
 #include "app/platform.h"
 #include "core/json.h"
 
 namespace tolvik::app {
 
-core::Json backup(Platform& platform);
+core::Json backup(const Context& context, Platform& platform);
 
 // What restore takes from an archive at most. A member larger than `member_bytes` once inflated
 // (a project file or keyway table of that size is no file of ours) is refused and named in the
@@ -22,8 +23,9 @@ struct RestoreLimits {
     std::uint64_t archive_bytes = std::uint64_t{512} << 20;
 };
 
-// {projects, keyways, problem, refused}: the projects restored, the active keyway table and its
-// load's problem text ("" when none), and the names of the members refused as too large.
-core::Json restore(Platform& platform, const RestoreLimits& limits = RestoreLimits());
+// {projects, keyways, problem, refused}: the projects restored, the context's keyway table (loaded
+// again when the archive held one) and its load's problem text ("" when none), and the names of
+// the members refused as too large.
+core::Json restore(Context& context, Platform& platform, const RestoreLimits& limits = RestoreLimits());
 
 }  // namespace tolvik::app

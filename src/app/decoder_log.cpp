@@ -81,18 +81,18 @@ void append_to_log(const fs::path& path, const std::string& out) {
 
 }  // namespace
 
-std::string save_csv(const core::Json& text) {
+std::string save_csv(const Context& context, const core::Json& text) {
     if (!text.is_string()) {
         core::fail(core::kTypeError, "the decoder's CSV must be text, not " + std::string(core::type_name(text)) + " " +
                                          core::describe(text));
     }
-    const fs::path path = decoder_log_path();
+    const fs::path path = context.decoder_log_path();
     std::error_code ec;
     // A log that exists but holds nothing has no header yet: it counts as new.
     const bool has_header = fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
 
     std::vector<std::string_view> lines = split_lines(text.get_ref<const std::string&>());
-    const std::string field = ",\"" + core::stamp_now() + "\"\n";
+    const std::string field = ",\"" + context.clock().stamp_now() + "\"\n";
     std::string out;
     for (size_t i = has_header ? 1 : 0; i < lines.size(); ++i) {
         if (lines[i].empty()) {

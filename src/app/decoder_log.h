@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/context.h"
 #include "core/json.h"
 
 namespace tolvik::app {
@@ -14,8 +15,8 @@ namespace tolvik::app {
 // very end makes no empty last line.
 std::vector<std::string_view> split_lines(std::string_view text);
 
-// Appends `text` to the log and gives the log's full path. The first line of a text is the
+// Appends `text` to the context's log, each line stamped with its clock, and gives the log's full path. The first line of a text is the
 // header, written only when the log is new or empty.
-std::string save_csv(const core::Json& text);
+std::string save_csv(const Context& context, const core::Json& text);
 
 }  // namespace tolvik::app

@@ -268,12 +268,12 @@ void HeldDesigns::make_room() {
     }
 }
 
-std::string HeldDesigns::design(const Json& document, const Json& system, const Json* labels) {
+std::string HeldDesigns::design(const Json& keyways, const Json& document, const Json& system, const Json* labels) {
     auto held = std::make_shared<Held>();
     held->document = text_argument(document, "the project document");
     // The design is made outside the lock: a large one takes a while, and its old one stays
     // answerable meanwhile.
-    held->design = profile::design(keysys::read_system(system));
+    held->design = profile::design(keysys::read_system(keyways, system));
     if (labels) held->labels = profile::read_labels(*labels);
     std::lock_guard<std::mutex> lock(mutex_);
     held->handle = "d" + std::to_string(++made_);

@@ -26,9 +26,11 @@ public:
     HeldDesigns();
     ~HeldDesigns();
 
-    // design(document, system[, labels]): designs `system` for the project document named
-    // `document` (replacing the design it held) and answers its summary under a new handle.
-    std::string design(const core::Json& document, const core::Json& system, const core::Json* labels);
+    // design(document, system[, labels]): designs `system` (its keyway looked up in `keyways`) for
+    // the project document named `document`, replacing the design it held, and answers its summary
+    // under a new handle.
+    std::string design(const core::Json& keyways, const core::Json& document, const core::Json& system,
+                       const core::Json* labels);
     // design_labels(handle, labels): the labels the filter and the orders read from now on.
     std::string set_labels(const core::Json& handle, const core::Json& labels);
     // design_keys(handle, query): a window of the keys the query keeps, in its order.

@@ -6,8 +6,7 @@
 
 namespace tolvik::app {
 
-void remove_leftovers() {
-    const fs::path data = data_dir();
+void remove_leftovers(const fs::path& data) {
     core::remove_stale_files(data, core::is_atomic_temporary_name, kLeftoverAge);
     core::remove_stale_files(data / "projects", core::is_atomic_temporary_name, kLeftoverAge);
     // Only workbooks: the tmp folder is not made here, and a link in its place is not followed.

@@ -14,9 +14,9 @@ namespace tolvik::app {
 // export on a slow disk, so a file untouched for this long belongs to no live write.
 inline constexpr std::chrono::minutes kLeftoverAge{10};
 
-// At start: the atomic writes' leftovers in the data folder and its projects folder, and the
-// workbooks left in its tmp folder. Only regular files are removed, never a link or a folder.
-void remove_leftovers();
+// At start: the atomic writes' leftovers in the data folder `data_dir` and its projects folder,
+// and the workbooks left in its tmp folder. Only regular files are removed, never a link or a folder.
+void remove_leftovers(const std::filesystem::path& data_dir);
 
 // Before an export: the atomic writes' leftovers in `folder`, the folder of the chosen file.
 void remove_export_leftovers(const std::filesystem::path& folder);

@@ -1,6 +1,6 @@
 #include "app/order_preview.h"
 
-#include "app/settings.h"
+#include "app/exports.h"
 #include "core/error.h"
 #include "report/blocks.h"
 #include "report/options.h"
@@ -10,16 +10,14 @@ namespace tolvik::app {
 
 using core::Json;
 
-Json order_preview(const Json& project) {
+Json order_preview(const Context& context, const Json& project) {
     // The options an order export hands its writer: the stored settings.
-    Json request = Json::object();
-    request["settings"] = load_settings();
-    const report::Options opts = report::read_options(request);
+    const report::Options opts = print_request_options(context, Json::object());
     const report::Built built = report::build(project, opts);
 
     Json lines = Json::array();
     long long total = 0;
-    for (const report::OrderLine& line : report::order_lines(project, built.gen)) {
+    for (const report::OrderLine& line : report::order_lines(project, built.gen, *opts.keyways)) {
         total += line.qty;
         lines.push_back(report::to_json(line));
     }

@@ -13,11 +13,11 @@ using core::Json;
 
 namespace {
 
-fs::path layout_path() { return data_dir() / LAYOUT_FILE; }
+fs::path layout_path(const Context& context) { return context.data_dir() / LAYOUT_FILE; }
 
-Json read_layout_file() {
+Json read_layout_file(const Context& context) {
     try {
-        Json file = core::parse_json(read_data_file(layout_path()), LAYOUT_FILE);
+        Json file = core::parse_json(read_data_file(layout_path(context)), LAYOUT_FILE);
         if (file.is_object()) return file;
     } catch (const core::Error&) {
     }
@@ -26,13 +26,13 @@ Json read_layout_file() {
 
 }  // namespace
 
-Json get_layout() {
+Json get_layout(const Context& context) {
     Json result = Json::object();
-    result["layout"] = read_layout_file();
+    result["layout"] = read_layout_file(context);
     return result;
 }
 
-Json set_layout(const Json& table, const Json& layout) {
+Json set_layout(const Context& context, const Json& table, const Json& layout) {
     if (!table.is_string() || table.get_ref<const std::string&>().empty() ||
         table.get_ref<const std::string&>().size() > 64) {
         core::fail(core::kValueError, "a table's name must be a text of 1 to 64 characters, not " + core::describe(table));
@@ -46,13 +46,13 @@ Json set_layout(const Json& table, const Json& layout) {
         core::fail(core::kLimitError, "the layout of table " + core::describe(table) + " is more than " +
                                           std::to_string(kMaxLayoutBytes) + " bytes of JSON");
     }
-    Json file = read_layout_file();
+    Json file = read_layout_file(context);
     if (!file.contains(name) && file.size() >= kMaxLayoutTables) {
         core::fail(core::kLimitError, "layout.json already holds the layouts of " + std::to_string(kMaxLayoutTables) +
                                           " tables, the most it keeps");
     }
     file[name] = layout;
-    core::write_text_file_atomic(layout_path(), core::dump_file(file), core::FileAccess::Private);
+    core::write_text_file_atomic(layout_path(context), core::dump_file(file), core::FileAccess::Private);
     Json result = Json::object();
     result["ok"] = true;
     return result;

@@ -11,6 +11,7 @@
 #include <windows.h>
 #endif
 
+#include "app/context.h"
 #include "app/leftovers.h"
 #include "core/dates.h"
 #include "core/error.h"
@@ -20,11 +21,6 @@
 namespace tolvik::app {
 
 namespace {
-
-std::optional<fs::path>& resolved() {
-    static std::optional<fs::path> dir;
-    return dir;
-}
 
 std::optional<fs::path>& resource_override() {
     static std::optional<fs::path> dir;
@@ -96,8 +92,7 @@ fs::path _choose_data_dir(const fs::path& here, const std::optional<std::string>
     return here;
 }
 
-fs::path data_dir() {
-    if (resolved()) return *resolved();
+fs::path resolve_data_dir() {
     fs::path dir = _choose_data_dir(program_dir(), env("TOLVIK_DATA"), env("APPDATA"));
     // The folder holds master-key data: when made here it is the user's alone.
     std::error_code ec = core::create_private_folder(dir);
@@ -105,49 +100,8 @@ fs::path data_dir() {
         core::fail(core::kFileError, "the data folder " + core::path_text(dir) + " cannot be created" +
                                          (ec ? ": " + ec.message() : ""));
     }
-    resolved() = dir;
     return dir;
 }
-
-fs::path projects_dir() {
-    fs::path dir = data_dir() / "projects";
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        ec = core::create_private_folder(dir);
-        if (ec || !fs::is_directory(dir)) {
-            core::fail(core::kFileError, "the projects folder " + core::path_text(dir) + " cannot be created" +
-                                             (ec ? ": " + ec.message() : ""));
-        }
-    }
-    return dir;
-}
-
-fs::path workbook_dir() {
-    const fs::path dir = data_dir() / WORKBOOK_FOLDER;
-    auto refuse = [&](const std::string& why) {
-        core::fail(core::kFileError, "the folder " + core::path_text(dir) + " for assembling workbooks " + why);
-    };
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(dir, ec);
-    if (fs::is_symlink(status)) refuse("is a link, which is not followed");
-    if (fs::exists(status) && !fs::is_directory(status)) refuse("is not a folder");
-    if (!fs::exists(status)) {
-        ec = core::create_private_folder(dir);
-        if (ec) refuse("cannot be created: " + ec.message());
-    }
-#ifndef _WIN32
-    // Made by an earlier version or by hand with the umask's mode: only the user may look inside.
-    if ((fs::status(dir, ec).permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-        if (ec) refuse("cannot be made private: " + ec.message());
-    }
-#endif
-    return dir;
-}
-
-fs::path keyways_path() { return data_dir() / KEYWAYS_FILE; }
-fs::path settings_path() { return data_dir() / SETTINGS_FILE; }
-fs::path decoder_log_path() { return data_dir() / DECODER_LOG_FILE; }
 
 core::Json SAMPLE() {
     using core::Json;
@@ -196,20 +150,20 @@ core::Json SAMPLE() {
     return sample;
 }
 
-void seed() {
-    remove_leftovers();
-    const fs::path keyways = keyways_path();
+void seed(Context& context) {
+    remove_leftovers(context.data_dir());
+    const fs::path keyways = context.keyways_path();
     if (!entry_exists(keyways)) keysys::save_keyways(keyways, keysys::DEFAULT_KEYWAYS());
-    keysys::LoadResult loaded = keysys::load_keyways(keyways);
+    keysys::LoadResult loaded = context.load_keyways();
     if (loaded.problem) {
         std::string line = "[keyways] " + *loaded.problem + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
     }
-    const fs::path projects = projects_dir();
+    const fs::path projects = context.projects_dir();
     if (fs::directory_iterator(projects) == fs::directory_iterator()) {
         core::Json sample = SAMPLE();
-        const std::string now = core::stamp_now();
+        const std::string now = context.clock().stamp_now();
         sample["created"] = now;
         sample["modified"] = now;
         sample["file"] = "Cedar_Court_Apartments.json";
@@ -217,7 +171,5 @@ void seed() {
                                      core::FileAccess::Private);
     }
 }
-
-void _forget_data_dir_for_testing() { resolved().reset(); }
 
 }  // namespace tolvik::app

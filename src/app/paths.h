@@ -11,6 +11,8 @@ namespace tolvik::app {
 
 namespace fs = std::filesystem;
 
+class Context;
+
 inline constexpr const char* APP_NAME = "Tolvik";
 inline constexpr const char* APP_VERSION = "1.0.0";
 inline constexpr const char* KEYWAYS_FILE = "keyways.json";
@@ -35,28 +37,17 @@ bool _writable(const fs::path& path);
 fs::path _choose_data_dir(const fs::path& here, const std::optional<std::string>& tolvik_data,
                           const std::optional<std::string>& appdata);
 
-// The data folder: resolved and created on the first call, the same path for the rest of the run.
-fs::path data_dir();
-// The data folder's projects folder, created whenever it is missing.
-fs::path projects_dir();
-// The data folder's private folder "tmp", in which workbooks are assembled before they replace
-// the file the user chose: made 0700 on POSIX systems (an existing one is made so again), so that
-// no other account reads a key record while it is being written. A link or a file under that name
-// fails with kFileError.
-fs::path workbook_dir();
-fs::path keyways_path();
-fs::path settings_path();
-fs::path decoder_log_path();
+// The data folder by those rules from the program folder, TOLVIK_DATA and APPDATA, created. A
+// front door resolves it once, for its context (see context.h).
+fs::path resolve_data_dir();
 
 // The sample project (a fresh copy on every call).
 core::Json SAMPLE();
 
-// Prepares the data folder at start: removes what killed runs left behind (see leftovers.h), writes keyways.json when missing, loads the active keyway
-// table (printing "[keyways] <problem>" to standard output when there is a problem), and writes
-// the sample project when the projects folder is empty.
-void seed();
-
-// For tests: forget the resolved data folder so the next data_dir() resolves it again.
-void _forget_data_dir_for_testing();
+// Prepares the context's data folder at start: removes what killed runs left behind (see
+// leftovers.h), writes keyways.json when missing, loads the context's keyway table (printing
+// "[keyways] <problem>" to standard output when there is a problem), and writes the sample project
+// when the projects folder is empty.
+void seed(Context& context);
 
 }  // namespace tolvik::app

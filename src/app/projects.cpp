@@ -134,9 +134,9 @@ std::string slug_of_name(const Json& name) {
     return slug(name.get_ref<const std::string&>());
 }
 
-std::optional<std::string> pick(Platform& platform, bool save, const std::string& name,
+std::optional<std::string> pick(const Context& context, Platform& platform, bool save, const std::string& name,
                                 const std::vector<std::string>& types, const std::string& directory) {
-    std::string start = directory.empty() ? core::path_text(data_dir()) : directory;
+    std::string start = directory.empty() ? core::path_text(context.data_dir()) : directory;
     std::optional<std::string> chosen = platform.pick(save, name, types, start);
     // An empty answer chose nothing; a relative one would land in whatever the working folder is.
     if (!chosen || chosen->empty()) return std::nullopt;
@@ -146,9 +146,9 @@ std::optional<std::string> pick(Platform& platform, bool save, const std::string
     return chosen;
 }
 
-std::vector<std::string> project_files() {
+std::vector<std::string> project_files(const Context& context) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(projects_dir())) {
+    for (const auto& entry : fs::directory_iterator(context.projects_dir())) {
         std::string name = core::path_text(entry.path().filename());
         if (name.ends_with(".json")) names.push_back(std::move(name));
     }
@@ -156,8 +156,8 @@ std::vector<std::string> project_files() {
     return names;
 }
 
-std::string free_project_name(const std::string& stem) {
-    const fs::path dir = projects_dir();
+std::string free_project_name(const Context& context, const std::string& stem) {
+    const fs::path dir = context.projects_dir();
     std::error_code ec;
     std::string name = stem + ".json";
     for (int n = 2; fs::exists(fs::symlink_status(dir / core::path_from_text(name), ec)); ++n) {
@@ -172,11 +172,11 @@ Json cancelled() {
     return result;
 }
 
-Json list_projects() {
-    const fs::path dir = projects_dir();
+Json list_projects(const Context& context) {
+    const fs::path dir = context.projects_dir();
     Json projects = Json::array();
     Json skipped = Json::array();  // named, so that the page can say which files it could not show
-    for (const std::string& file : project_files()) {
+    for (const std::string& file : project_files(context)) {
         Json doc;
         try {
             doc = read_project(dir / core::path_from_text(file));
@@ -199,31 +199,31 @@ Json list_projects() {
     return result;
 }
 
-Json load_project(const Json& file) {
+Json load_project(const Context& context, const Json& file) {
     const std::string name = project_file_name(file, "the project file name");
-    Json project = read_project(projects_dir() / core::path_from_text(name));
-    remember_project(name);
+    Json project = read_project(context.projects_dir() / core::path_from_text(name));
+    remember_project(context, name);
     Json result = Json::object();
     result["project"] = std::move(project);
     return result;
 }
 
-Json open_last() {
-    const Json settings = load_settings();
+Json open_last(const Context& context) {
+    const Json settings = load_settings(context);
     const std::string last = settings["last_project"].get<std::string>();
-    const std::vector<std::string> files = project_files();
+    const std::vector<std::string> files = project_files(context);
     if (files.empty()) {
         Json result = Json::object();
         result["project"] = nullptr;
         return result;
     }
     const std::string chosen = std::find(files.begin(), files.end(), last) != files.end() ? last : files.front();
-    return guard("load_project", [&] { return load_project(Json(chosen)); });
+    return guard("load_project", [&] { return load_project(context, Json(chosen)); });
 }
 
-Json save_project(Json& project) {
+Json save_project(const Context& context, Json& project) {
     require_map(project, "the project");
-    const std::string now = core::stamp_now();
+    const std::string now = context.clock().stamp_now();
     project["modified"] = now;
     if (!project.contains("created")) project["created"] = now;
 
@@ -233,12 +233,12 @@ Json save_project(Json& project) {
         file = project_file_name(*given, "the project's file");
     } else {
         // A new document never takes the file of another project.
-        file = free_project_name(slug_of_name(core::member(project, "name") ? project["name"] : Json()));
+        file = free_project_name(context, slug_of_name(core::member(project, "name") ? project["name"] : Json()));
     }
     project["file"] = file;
-    const fs::path dir = projects_dir();
+    const fs::path dir = context.projects_dir();
     write_project(dir / core::path_from_text(file), project, core::FileAccess::Private);
-    remember_project(file);
+    remember_project(context, file);
 
     Json result = Json::object();
     result["file"] = file;
@@ -247,17 +247,17 @@ Json save_project(Json& project) {
     return result;
 }
 
-Json set_locked(Json& project, const Json& locked) {
+Json set_locked(const Context& context, Json& project, const Json& locked) {
     require_map(project, "the project");
     const bool lock = !core::counts_as_empty(locked);
     project["locked"] = lock;
-    project["locked_at"] = lock ? core::long_date_now() : std::string();
-    return guard("save_project", [&] { return save_project(project); });
+    project["locked_at"] = lock ? context.clock().long_date_now() : std::string();
+    return guard("save_project", [&] { return save_project(context, project); });
 }
 
-Json delete_project(const Json& file) {
+Json delete_project(const Context& context, const Json& file) {
     const std::string name = project_file_name(file, "the project file name");
-    const fs::path path = projects_dir() / core::path_from_text(name);
+    const fs::path path = context.projects_dir() / core::path_from_text(name);
     std::error_code ec;
     auto status = fs::symlink_status(path, ec);
     if (fs::exists(status)) {
@@ -272,8 +272,8 @@ Json delete_project(const Json& file) {
     return result;
 }
 
-Json import_project(Platform& platform) {
-    std::optional<std::string> chosen = pick(platform, false, "", {PROJECT_FILTER});
+Json import_project(const Context& context, Platform& platform) {
+    std::optional<std::string> chosen = pick(context, platform, false, "", {PROJECT_FILTER});
     if (!chosen) return cancelled();
     Json project = core::parse_json(read_whole_file(core::path_from_text(*chosen), kMaxProjectFileBytes),
                                     "the file " + core::last_component(*chosen));
@@ -283,19 +283,19 @@ Json import_project(Platform& platform) {
         return refusal;
     }
     // The file of another project is never replaced by an import.
-    const std::string file = free_project_name(slug(name_of(project)));
+    const std::string file = free_project_name(context, slug(name_of(project)));
     project["file"] = file;
-    write_project(projects_dir() / core::path_from_text(file), project, core::FileAccess::Private);
+    write_project(context.projects_dir() / core::path_from_text(file), project, core::FileAccess::Private);
     Json result = Json::object();
     result["project"] = std::move(project);
     result["path"] = *chosen;
     return result;
 }
 
-Json save_project_copy(Platform& platform, const Json& project) {
+Json save_project_copy(const Context& context, Platform& platform, const Json& project) {
     require_map(project, "the project");
     const std::string suggested = slug(name_of(project)) + ".json";
-    std::optional<std::string> chosen = pick(platform, true, suggested, {PROJECT_FILTER});
+    std::optional<std::string> chosen = pick(context, platform, true, suggested, {PROJECT_FILTER});
     if (!chosen) return cancelled();
     write_project(core::path_from_text(*chosen), project, core::FileAccess::Shared);
     Json result = Json::object();

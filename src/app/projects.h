@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/context.h"
 #include "app/platform.h"
 #include "core/json.h"
 
@@ -17,25 +18,25 @@ std::string slug_of_name(const core::Json& name);
 
 // Shows one dialog on the program's window; the starting folder is the data folder when
 // `directory` is empty. The chosen path, or nothing when the user cancelled.
-std::optional<std::string> pick(Platform& platform, bool save = true, const std::string& name = "",
+std::optional<std::string> pick(const Context& context, Platform& platform, bool save = true, const std::string& name = "",
                                 const std::vector<std::string>& types = {}, const std::string& directory = "");
 
 // The names of the project files (ending in ".json") of the projects folder, by code point.
-std::vector<std::string> project_files();
+std::vector<std::string> project_files(const Context& context);
 
 // `stem` + ".json", or the first of stem_2.json, stem_3.json, ... that no entry of the projects
 // folder holds yet.
-std::string free_project_name(const std::string& stem);
+std::string free_project_name(const Context& context, const std::string& stem);
 
 // Bridge operations.
-core::Json list_projects();
-core::Json load_project(const core::Json& file);
-core::Json open_last();
-core::Json save_project(core::Json& project);
-core::Json set_locked(core::Json& project, const core::Json& locked);
-core::Json delete_project(const core::Json& file);
-core::Json import_project(Platform& platform);
-core::Json save_project_copy(Platform& platform, const core::Json& project);
+core::Json list_projects(const Context& context);
+core::Json load_project(const Context& context, const core::Json& file);
+core::Json open_last(const Context& context);
+core::Json save_project(const Context& context, core::Json& project);
+core::Json set_locked(const Context& context, core::Json& project, const core::Json& locked);
+core::Json delete_project(const Context& context, const core::Json& file);
+core::Json import_project(const Context& context, Platform& platform);
+core::Json save_project_copy(const Context& context, Platform& platform, const core::Json& project);
 
 // The cancelled result {"cancelled": true}.
 core::Json cancelled();

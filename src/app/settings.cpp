@@ -69,9 +69,9 @@ Json DEFAULT_SETTINGS() {
 namespace {
 
 // The parsed file; nothing when it is missing, unreadable (a link in its place included) or not JSON.
-std::optional<Json> read_settings_file() {
+std::optional<Json> read_settings_file(const Context& context) {
     try {
-        return core::parse_json(read_data_file(settings_path()), "settings.json");
+        return core::parse_json(read_data_file(context.settings_path()), "settings.json");
     } catch (const core::Error&) {
         return std::nullopt;
     }
@@ -104,11 +104,11 @@ Json clean_settings(const Json& file) {
 }
 
 // Moves settings.json to settings.json.bad (replacing an older one) and gives that path.
-fs::path set_aside_settings() {
-    fs::path kept = settings_path();
+fs::path set_aside_settings(const Context& context) {
+    fs::path kept = context.settings_path();
     kept += ".bad";
     std::error_code ec;
-    fs::rename(settings_path(), kept, ec);
+    fs::rename(context.settings_path(), kept, ec);
     if (ec) {
         core::fail(core::kFileError, "settings.json has the wrong shape and could not be set aside as " +
                                          core::path_text(kept.filename()) + ": " + ec.message());
@@ -118,36 +118,36 @@ fs::path set_aside_settings() {
 
 }  // namespace
 
-Json load_settings() {
-    std::optional<Json> file = read_settings_file();
+Json load_settings(const Context& context) {
+    std::optional<Json> file = read_settings_file(context);
     return file ? clean_settings(*file) : DEFAULT_SETTINGS();
 }
 
-const Json& write_settings(const Json& settings) {
-    core::write_text_file_atomic(settings_path(), core::dump_file(settings), core::FileAccess::Private);
+const Json& write_settings(const Context& context, const Json& settings) {
+    core::write_text_file_atomic(context.settings_path(), core::dump_file(settings), core::FileAccess::Private);
     return settings;
 }
 
-void remember_project(const std::string& file) {
-    Json settings = load_settings();
+void remember_project(const Context& context, const std::string& file) {
+    Json settings = load_settings(context);
     if (settings["last_project"] == file) return;
     settings["last_project"] = file;
-    write_settings(settings);
+    write_settings(context, settings);
 }
 
-Json get_settings() {
+Json get_settings(const Context& context) {
     Json result = Json::object();
-    result["settings"] = load_settings();
-    result["file"] = core::path_text(settings_path());
+    result["settings"] = load_settings(context);
+    result["file"] = core::path_text(context.settings_path());
     result["app"] = APP_NAME;
     result["version"] = APP_VERSION;
-    result["data_dir"] = core::path_text(data_dir());
+    result["data_dir"] = core::path_text(context.data_dir());
     result["program_dir"] = core::path_text(program_dir());
     result["themes"] = themes::catalogue();
     return result;
 }
 
-Json save_settings(const Json& sent) {
+Json save_settings(const Context& context, const Json& sent) {
     const char* where = "settings";
     if (!sent.is_object() && !core::counts_as_empty(sent)) {
         core::fail(core::kTypeError, std::string("settings must be a map, not ") + core::type_name(sent) + " " +
@@ -162,7 +162,7 @@ Json save_settings(const Json& sent) {
     // refuses): the new record replaces it, and the old file is kept beside it as settings.json.bad.
     Json current = DEFAULT_SETTINGS();
     bool wrong_shape = false;
-    if (std::optional<Json> file = read_settings_file()) {
+    if (std::optional<Json> file = read_settings_file(context)) {
         try {
             current = clean_settings(*file);
         } catch (const core::Error&) {
@@ -185,28 +185,28 @@ Json save_settings(const Json& sent) {
     // Only now that the new record is whole is the damaged file moved aside; it is put back when
     // the new one cannot be written, so a refused save leaves the folder as it was.
     if (!wrong_shape) {
-        write_settings(record);
+        write_settings(context, record);
     } else {
-        const fs::path kept = set_aside_settings();
+        const fs::path kept = set_aside_settings(context);
         try {
-            write_settings(record);
+            write_settings(context, record);
         } catch (...) {
             std::error_code ec;
-            fs::rename(kept, settings_path(), ec);
+            fs::rename(kept, context.settings_path(), ec);
             throw;
         }
     }
 
     Json result = Json::object();
-    result["settings"] = load_settings();
-    result["file"] = core::path_text(settings_path());
+    result["settings"] = load_settings(context);
+    result["file"] = core::path_text(context.settings_path());
     return result;
 }
 
-Json set_last_view(const Json& view) {
-    Json settings = load_settings();
+Json set_last_view(const Context& context, const Json& view) {
+    Json settings = load_settings(context);
     settings["last_view"] = core::text_of(view);
-    write_settings(settings);
+    write_settings(context, settings);
     Json result = Json::object();
     result["ok"] = true;
     return result;

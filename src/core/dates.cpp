@@ -18,9 +18,15 @@ static bool parse_fixed_now(const char* text, std::tm& out) {
     return true;
 }
 
-std::tm local_now() {
+Clock Clock::from_environment() {
+    std::tm fixed{};
+    if (const char* text = std::getenv("TOLVIK_NOW"); text && parse_fixed_now(text, fixed)) return Clock(fixed);
+    return Clock();
+}
+
+std::tm Clock::now() const {
+    if (fixed_) return *fixed_;
     std::tm out{};
-    if (const char* fixed = std::getenv("TOLVIK_NOW"); fixed && parse_fixed_now(fixed, out)) return out;
     std::time_t now = std::time(nullptr);
 #ifdef _WIN32
     localtime_s(&out, &now);

@@ -312,7 +312,9 @@ std::vector<SetupRow> check_setup(const SystemSpec& spec) {
     return rows;
 }
 
-std::vector<SetupRow> check_setup(const Json& system) { return check_setup(read_system(system)); }
+std::vector<SetupRow> check_setup(const Json& keyways, const Json& system) {
+    return check_setup(read_system(keyways, system));
+}
 
 Generation generate(const SystemSpec& spec) {
     require_depths(spec);
@@ -334,7 +336,7 @@ Generation generate(const SystemSpec& spec) {
     return gen;
 }
 
-Generation generate(const Json& system) { return generate(read_system(system)); }
+Generation generate(const Json& keyways, const Json& system) { return generate(read_system(keyways, system)); }
 
 void begin_key_record(core::JsonWriter& out, const KeyNode& n, const Generation& gen, size_t most_opens) {
     out.begin_object();

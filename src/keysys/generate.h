@@ -57,13 +57,14 @@ std::vector<int> legal_options(int tmk_cut, int dmin, int dmax, int step = STEP)
 
 // The verdict on each chamber's settings, one row per chamber the keyway has.
 std::vector<SetupRow> check_setup(const SystemSpec& spec);
-std::vector<SetupRow> check_setup(const Json& system);  // read as read_system reads it
+std::vector<SetupRow> check_setup(const Json& keyways, const Json& system);  // read as read_system reads it
 
 // The generation result. Fails when a chamber whose keys are made has a blank option, and with
 // kLimitError on a system larger than the program allows (see limits.h).
 Generation generate(const SystemSpec& spec);
-// The same for a description as sent; fails with a clear message on a malformed one.
-Generation generate(const Json& system);
+// The same for a description as sent, its keyway looked up in `keyways`; fails with a clear
+// message on a malformed one.
+Generation generate(const Json& keyways, const Json& system);
 
 // Internal steps, named for tests.
 std::string _bitting(const std::vector<int>& cuts);

@@ -35,7 +35,9 @@ long long key_count(const SystemSpec& spec) {
     return total;
 }
 
-long long key_count(const core::Json& system) { return key_count(read_system(system)); }
+long long key_count(const core::Json& keyways, const core::Json& system) {
+    return key_count(read_system(keyways, system));
+}
 
 namespace detail {
 

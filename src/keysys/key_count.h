@@ -16,8 +16,9 @@ std::vector<long long> level_counts(const SystemSpec& spec);
 // against kMaxKeys; saturates at LLONG_MAX.
 long long key_count(const SystemSpec& spec);
 
-// The same for a description as sent; fails on a malformed description as reading it does.
-long long key_count(const core::Json& system);
+// The same for a description as sent, its keyway looked up in `keyways`; fails on a malformed
+// description as reading it does.
+long long key_count(const core::Json& keyways, const core::Json& system);
 
 namespace detail {
 

@@ -107,18 +107,6 @@ Json make_default_table() {
     return table;
 }
 
-// Shared with the last LoadResult, so that handing the table out costs no copy of it.
-std::shared_ptr<const Json>& active_table() {
-    static std::shared_ptr<const Json> table = std::make_shared<const Json>(DEFAULT_KEYWAYS());
-    return table;
-}
-
-// The problem text of the load that made the active table; empty when there was none.
-std::string& active_problem() {
-    static std::string problem;
-    return problem;
-}
-
 // The whole-number members of a keyway record, in the order cleaning converts them.
 const char* const kIntFields[] = {"pins", "dmin", "dmax", "macs"};
 const char* const kNumFields[] = {"root0", "inc", "first", "space"};
@@ -375,10 +363,6 @@ const Json& DEFAULT_KEYWAYS() {
     return table;
 }
 
-const Json& KEYWAYS() { return *active_table(); }
-
-const std::string& keyways_problem() { return active_problem(); }
-
 Json clean_keyway(const std::string& kid, const Json& raw) {
     Json copy = raw;
     return clean_entry(kid, std::move(copy));
@@ -387,9 +371,7 @@ Json clean_keyway(const std::string& kid, const Json& raw) {
 LoadResult load_keyways(const std::filesystem::path& path) {
     LoadResult result;
     auto fall_back = [&](std::optional<std::string> problem) {
-        active_table() = std::make_shared<const Json>(DEFAULT_KEYWAYS());
-        active_problem() = problem.value_or("");
-        result.table = active_table();
+        result.table = std::make_shared<const Json>(DEFAULT_KEYWAYS());
         result.problem = std::move(problem);
         return result;
     };
@@ -425,10 +407,8 @@ LoadResult load_keyways(const std::filesystem::path& path) {
     auto table = std::make_shared<Json>(Json::object());
     const std::string bad = cleaner.take(*table);
     if (table->empty()) return fall_back("keyways.json held no usable keyways - built-in keyways in use.");
-    active_table() = std::move(table);
-    result.table = active_table();
+    result.table = std::move(table);
     if (!bad.empty()) result.problem = "skipped bad entries: " + bad;
-    active_problem() = result.problem.value_or("");
     return result;
 }
 
@@ -460,10 +440,9 @@ Json custom_keyway_defaults() {
     return r;
 }
 
-Keyway keyway_spec(const Json& system) {
+Keyway keyway_spec(const Json& table, const Json& system) {
     if (!system.is_object())
         fail(core::kTypeError, "the system description must be a map, not " + core::describe(system));
-    const Json& table = KEYWAYS();
     const Json* id = core::member(system, "keyway");
     if (!id) {
         auto it = table.find(DEFAULT_KEYWAY_ID);

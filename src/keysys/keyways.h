@@ -1,6 +1,7 @@
 #pragma once
 // The keyway table: what the program knows about each key section (chambers, depth range, MACS,
-// blade dimensions). One built-in table, and one active table loaded from keyways.json.
+// blade dimensions). One built-in table; a table loaded from keyways.json is held by whoever
+// loaded it and handed to the functions that look a keyway up.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -39,31 +40,23 @@ inline constexpr const char* DEFAULT_KEYWAY_ID = "SC1";
 // label, root0, inc, first, space, note, pins, dmin, dmax, macs, in that order.
 Json custom_keyway_defaults();
 
-// The active table. Replaced whole by load_keyways, never changed in place; the reference holds
-// until the next load_keyways.
-const Json& KEYWAYS();
-
 // A cleaned copy of one raw entry (see the cleaning rules); fails when it cannot be cleaned.
 Json clean_keyway(const std::string& kid, const Json& raw);
 
 struct LoadResult {
-    std::shared_ptr<const Json> table;   // the new active table (shared with it, not a copy)
+    std::shared_ptr<const Json> table;   // the table read, or a copy of the built-in one
     std::optional<std::string> problem;  // what to report, if anything
 };
 
-// The problem text of the last load_keyways (empty when it had none), so that the page can say
-// why the built-in table is in use.
-const std::string& keyways_problem();
-
-// Reads keyways.json and replaces the active table. Never fails.
+// Reads keyways.json. Never fails.
 LoadResult load_keyways(const std::filesystem::path& path);
 
 // Cleans every entry and writes keyways.json (atomically). Returns the cleaned table.
-// Does not change the active table.
 Json save_keyways(const std::filesystem::path& path, const Json& table);
 
-// The keyway of a system description: a copy of the active table's entry, or the custom keyway.
-Keyway keyway_spec(const Json& system);
+// The keyway of a system description: a copy of `keyways`' entry for the system's keyway id, or
+// the custom keyway.
+Keyway keyway_spec(const Json& keyways, const Json& system);
 
 // Blade remaining under a cut of `depth`, in inches.
 double root_of(const Keyway& spec, int depth);

@@ -446,8 +446,8 @@ Json auto_plan(const SystemSpec& system, const std::map<long long, long long>& w
     return result;
 }
 
-Json auto_plan(const Json& system, const std::map<long long, long long>& wanted) {
-    return auto_plan(read_system(system, Reading::Planning), wanted);
+Json auto_plan(const Json& keyways, const Json& system, const std::map<long long, long long>& wanted) {
+    return auto_plan(read_system(keyways, system, Reading::Planning), wanted);
 }
 
 }  // namespace tolvik::keysys

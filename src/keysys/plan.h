@@ -12,7 +12,8 @@ using core::Json;
 
 // wanted: level -> keys wanted per parent. Returns the plan result {chambers, notes, caps}.
 Json auto_plan(const SystemSpec& system, const std::map<long long, long long>& wanted);
-// The same for a description as sent, read for planning (its chambers are not read).
-Json auto_plan(const Json& system, const std::map<long long, long long>& wanted);
+// The same for a description as sent, read for planning (its chambers are not read), its keyway
+// looked up in `keyways`.
+Json auto_plan(const Json& keyways, const Json& system, const std::map<long long, long long>& wanted);
 
 }  // namespace tolvik::keysys

@@ -173,9 +173,9 @@ std::vector<int> ChamberSpec::depths() const {
     return out;
 }
 
-SystemSpec read_system(const Json& system, Reading reading) {
+SystemSpec read_system(const Json& keyways, const Json& system, Reading reading) {
     SystemSpec spec;
-    spec.keyway = keyway_spec(system);
+    spec.keyway = keyway_spec(keyways, system);
     spec.keyway_id = keyway_id(system);
     read_tmk(system, reading, spec);
     spec.levels = read_levels(system);

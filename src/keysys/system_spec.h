@@ -52,8 +52,9 @@ enum class Reading {
                // TMK must give a cut for every chamber
 };
 
-// Reads `system`; fails on the first malformed member, naming it and its value.
-SystemSpec read_system(const core::Json& system, Reading reading = Reading::Whole);
+// Reads `system`, its keyway looked up in `keyways`; fails on the first malformed member, naming
+// it and its value.
+SystemSpec read_system(const core::Json& keyways, const core::Json& system, Reading reading = Reading::Whole);
 
 // Fails, naming the first one, when a chamber whose keys are made has a blank option.
 void require_depths(const SystemSpec& spec);

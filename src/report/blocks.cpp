@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "core/dates.h"
 #include "core/error.h"
 #include "core/values.h"
 #include "keysys/system_spec.h"
@@ -119,7 +118,7 @@ std::vector<Pair> header_block(const Json& project, const Generation& gen, const
     std::string who = prepared_by(project, opts) + "   ";
     size_t start = who.find_first_not_of(" \t\r\n\f\v");
     who = start == std::string::npos ? std::string() : who.substr(start);
-    out.emplace_back("Prepared", who + core::long_date_now());
+    out.emplace_back("Prepared", who + opts.today);
     return out;
 }
 
@@ -236,7 +235,7 @@ Built build(const Json& project, const Options& opts) {
                                          core::describe(project));
     const Json* system = core::member(project, "system");
     if (!system) core::fail(core::kKeyError, "the project has no system description (member \"system\")");
-    return profile::design(keysys::read_system(*system), opts.entry_doors);
+    return profile::design(keysys::read_system(*opts.keyways, *system), opts.entry_doors);
 }
 
 }  // namespace tolvik::report

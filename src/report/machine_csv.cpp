@@ -42,7 +42,7 @@ void _row(std::string& out, std::initializer_list<std::string> fields) {
 
 }  // namespace
 
-std::string write_machine_csv(const std::string& path, const Json& project, const Generation& gen, const Options&) {
+std::string write_machine_csv(const std::string& path, const Json& project, const Generation& gen, const Options& opts) {
     const keysys::Keyway& spec = gen.spec;
     std::string out;
     _row(out, {"Stamp", "Keyway", "Blank", "Bitting", "Spaces", "Depths", "Qty", "Door", "Notes"});
@@ -55,7 +55,7 @@ std::string write_machine_csv(const std::string& path, const Json& project, cons
         if (d != spec.dmin) depths += ' ';
         depths += std::to_string(d) + "=" + core::fixed(keysys::root_of(spec, d), 3);
     }
-    for (const OrderLine& l : order_lines(project, gen)) {
+    for (const OrderLine& l : order_lines(project, gen, *opts.keyways)) {
         // An existing key's stamp is its tag and its bitting as typed; a key of the system has its
         // own stamp and bitting, which the machine software reads exactly as they are.
         const bool typed = l.what == "Existing key";

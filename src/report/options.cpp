@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/values.h"
+#include "keysys/keyways.h"
 #include "themes/themes.h"
 
 namespace tolvik::report {
@@ -36,7 +37,7 @@ bool _on_unless_empty(const Json& object, std::string_view name) {
 
 }  // namespace
 
-Options::Options() : palette(&themes::print_theme(Json())) {}
+Options::Options() : palette(&themes::print_theme(Json())), keyways(&keysys::DEFAULT_KEYWAYS()) {}
 
 bool Options::wants(std::string_view section) const {
     return every_section || std::find(sections.begin(), sections.end(), section) != sections.end();

@@ -1,7 +1,8 @@
 #pragma once
 // What a print-out may vary, read once from the export request: the sections it carries, whether
 // bittings are withheld and entry doors worked out, and from the settings record the print
-// palette, the letterhead and the preparer. Writers read these members, never the request.
+// palette, the letterhead and the preparer; the caller adds the keyway table in use and today's
+// date. Writers read these members, never the request, the clock or a keyway table of their own.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,8 @@ struct Options {
     const Json* palette;      // the print palette chosen in settings.theme.print, else the default
     Pair business;            // (business name, contact line) from settings.business
     std::string prepared_by;  // settings.prepared_by, "" when empty
+    const Json* keyways;      // the table keyways are looked up in, else the built-in one
+    std::string today;        // the date printed as the day's, e.g. "05 Mar 2025"
 
     Options();
 

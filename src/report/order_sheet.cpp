@@ -3,7 +3,6 @@
 #include <map>
 #include <optional>
 
-#include "core/dates.h"
 #include "core/error.h"
 #include "core/files.h"
 #include "core/values.h"
@@ -85,7 +84,7 @@ Json to_json(const OrderLine& l) {
     return j;
 }
 
-std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
+std::vector<OrderLine> order_lines(const Json& project, const Generation& gen, const Json& keyways) {
     std::vector<OrderLine> out;
     const Json& labels = core::map_member(project, "labels");
     const std::string keyway = _keyway_text(gen.spec.name, gen.spec.blank);
@@ -113,7 +112,6 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
 
     const Json* existing = core::member(project, "existing");
     if (existing && existing->is_array()) {
-        const Json& table = keysys::KEYWAYS();
         for (const Json& e : *existing) {
             const Json* q = core::member(e, "qty");
             std::string tag = member_text(e, "tag");
@@ -122,8 +120,8 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
             const Json* kid = core::member(e, "keyway");
             const Json* found = nullptr;
             if (kid && kid->is_string()) {
-                auto it = table.find(kid->get<std::string>());
-                if (it != table.end()) found = &*it;
+                auto it = keyways.find(kid->get<std::string>());
+                if (it != keyways.end()) found = &*it;
             }
             OrderLine l;
             l.qty = *qty;
@@ -145,7 +143,7 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen) {
 std::vector<Pair> order_header(const Json& project, const Options& opts) {
     const Json& order = core::map_member(project, "order");
     std::string date = core::text_if_set(order, "date");
-    if (date.empty()) date = core::long_date_now();
+    if (date.empty()) date = opts.today;
     return {{"Order no.", member_text(order, "number")},
             {"Date", date},
             {"Supplier", member_text(order, "supplier")},
@@ -180,7 +178,7 @@ tfoot td { border:0; border-top:2px solid $rule; font-weight:700; padding-top:8p
 
 std::string write_order_html(const std::string& path, const Json& project, const Generation& gen,
                              const Options& opts) {
-    const std::vector<OrderLine> lines = order_lines(project, gen);
+    const std::vector<OrderLine> lines = order_lines(project, gen, *opts.keyways);
     std::string h;
     h.reserve(16 * 1024 + lines.size() * 300);
     h += "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + _esc(project_name(project, "Key order")) +
@@ -225,7 +223,7 @@ std::string write_order_xlsx(const std::string& path, const Json& project, const
     auto c = [&](const char* slot) { return p[slot].get<std::string>(); };
     const std::string ink = c("ink"), muted = c("muted"), line = c("line"), rule = c("rule");
     const auto font = xlsx::font_style;
-    const std::vector<OrderLine> lines = order_lines(project, gen);
+    const std::vector<OrderLine> lines = order_lines(project, gen, *opts.keyways);
     const auto& [biz, contact] = opts.business;
 
     xlsx::Book book;

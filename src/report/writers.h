@@ -44,7 +44,9 @@ struct OrderLine {
     std::string id;
 };
 
-std::vector<OrderLine> order_lines(const Json& project, const Generation& gen);
+// The order's lines: the system's keys, then the existing keys, whose keyways are looked up in
+// `keyways`.
+std::vector<OrderLine> order_lines(const Json& project, const Generation& gen, const Json& keyways);
 std::vector<Pair> order_header(const Json& project, const Options& opts = Options());
 Json to_json(const OrderLine& line);
 

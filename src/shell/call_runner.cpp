@@ -39,7 +39,7 @@ CallRunner::Answer CallRunner::answer(const std::string& op, const std::string& 
     try {
         core::Json list = core::parse_json(args, "the arguments of " + op);
         // A design too large for the page is refused from its key count, before any key is made.
-        if (auto refused = app::build_too_large(op, list, max_answer_ / bytes_per_key_))
+        if (auto refused = app::build_too_large(op, list, max_answer_ / bytes_per_key_, api_.context().keyways()))
             return limit_error(op, *refused);
         std::string result = api_.call(op, std::move(list));
         if (result.size() > max_answer_)

@@ -52,7 +52,7 @@ std::optional<std::string> DesktopPlatform::pick_here(bool save, const std::stri
     // After the window has gone (an operation finishing at exit) there is no one to ask.
     if (!window_) return std::nullopt;
     // Every dialog of the program opens in the data folder unless told otherwise.
-    const std::string start = directory.empty() ? core::path_text(app::data_dir()) : directory;
+    const std::string start = directory.empty() ? core::path_text(data_dir_) : directory;
     if (const TestDialogs* test = TestDialogs::active()) return test->pick(save, name, types, start);
     QFileDialog dialog(window_, save ? QStringLiteral("Save") : QStringLiteral("Open"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -19,6 +19,7 @@
 #endif
 
 #include "app/api.h"
+#include "app/context.h"
 #include "app/guard.h"
 #include "app/paths.h"
 #include "core/error.h"
@@ -88,10 +89,12 @@ void add_engine_switches() {
 
 int main(int argc, char* argv[]) {
     std::optional<shell::SmokeHook> smoke;
+    std::optional<app::Context> context;
     QString ui;
     try {
         default_appdata();
-        app::seed();
+        context.emplace(app::Context::from_environment());
+        app::seed(*context);
         const fs::path page = app::resource("ui/index.html");
         std::error_code ec;
         if (!fs::is_regular_file(page, ec))
@@ -115,8 +118,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromUtf8(app::APP_NAME));
     QApplication::setDesktopFileName(QStringLiteral("tolvik"));
 
-    shell::DesktopPlatform platform;
-    app::Api api(platform);
+    shell::DesktopPlatform platform(context->data_dir());
+    app::Api api(*context, platform);
     std::optional<shell::MainWindow> window;
     try {
         window.emplace(api, platform, ui, std::move(smoke));

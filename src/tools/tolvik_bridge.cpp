@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #ifdef _WIN32
@@ -28,6 +29,7 @@
 #endif
 
 #include "app/api.h"
+#include "app/context.h"
 #include "app/line_protocol.h"
 #include "app/guard.h"
 #include "app/headless_platform.h"
@@ -82,14 +84,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     prefer_large_pages();
+    std::optional<app::Context> context;
     try {
-        app::seed();
+        context.emplace(app::Context::from_environment());
+        app::seed(*context);
     } catch (...) {
         app::write_trace("start-up", app::describe_failure(std::current_exception()));
         return 1;
     }
     app::HeadlessPlatform platform;
-    app::Api api(platform);
+    app::Api api(*context, platform);
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

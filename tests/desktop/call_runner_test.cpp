@@ -2,9 +2,11 @@
 // that refuses a design too large before any key is made, and the links handed to the system.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/api.h"
+#include "app/context.h"
 #include "app/headless_platform.h"
 #include "app/paths.h"
 #include "core/json.h"
@@ -20,6 +22,11 @@ std::string args_of(const Json& system) {
     Json args = Json::array();
     args.push_back(system);
     return tolvik::core::dump_compact(args);
+}
+
+// A context for the calls made here, none of which reads or writes the data folder.
+tolvik::app::Context unused_data_folder() {
+    return {std::filesystem::temp_directory_path() / "tolvik-unused-data", tolvik::core::Clock()};
 }
 
 std::string sample_args() { return args_of(tolvik::app::SAMPLE()["system"]); }
@@ -38,7 +45,8 @@ Json large_system() {
 
 TEST(CallRunner, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
     tolvik::app::HeadlessPlatform platform;
-    tolvik::app::Api api(platform);
+    tolvik::app::Context context = unused_data_folder();
+    tolvik::app::Api api(context, platform);
     bool trusted = true;
 
     CallRunner bridge(api, [&] { return trusted; });
@@ -69,7 +77,8 @@ TEST(CallRunner, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
 
 TEST(CallRunner, RefusesABuildTooLargeFromItsKeyCountBeforeMakingKeys) {
     tolvik::app::HeadlessPlatform platform;
-    tolvik::app::Api api(platform);
+    tolvik::app::Context context = unused_data_folder();
+    tolvik::app::Api api(context, platform);
     // A limit of 100,000 keys (100 MB at 1,000 bytes a key) against a system of 111,101 keys.
     CallRunner bridge(api, [] { return true; }, size_t{100} * 1000 * 1000, 1000);
     CallRunner::Answer answer = bridge.answer("build", args_of(large_system()));

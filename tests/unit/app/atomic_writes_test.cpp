@@ -38,27 +38,27 @@ TEST_F(AtomicWrites, AFailedWriteLeavesThePreviousFileWhole) {
     // only the file under test), so the failure comes from restore's own write.
     const std::string archive = core::path_text(data_ / "b.zip");
     const Case cases[] = {
-        {"save_settings", [] { return settings_path(); },
-         [] { save_settings(Json::parse(R"({"prepared_by": "Ann"})")); }},
-        {"set_last_view", [] { return settings_path(); }, [] { set_last_view("schedule"); }},
-        {"remember_project", [] { return settings_path(); }, [] { remember_project("other.json"); }},
-        {"save_project", [] { return projects_dir() / "kept.json"; },
-         [] {
+        {"save_settings", [&] { return ctx().settings_path(); },
+         [&] { save_settings(ctx(), Json::parse(R"({"prepared_by": "Ann"})")); }},
+        {"set_last_view", [&] { return ctx().settings_path(); }, [&] { set_last_view(ctx(), "schedule"); }},
+        {"remember_project", [&] { return ctx().settings_path(); }, [&] { remember_project(ctx(), "other.json"); }},
+        {"save_project", [&] { return ctx().projects_dir() / "kept.json"; },
+         [&] {
              Json doc = Json::parse(R"({"name": "Kept", "file": "kept.json"})");
-             save_project(doc);
+             save_project(ctx(), doc);
          }},
-        {"restore", [] { return projects_dir() / "kept.json"; },
+        {"restore", [&] { return ctx().projects_dir() / "kept.json"; },
          [&] {
              platform.begin({archive});
-             restore(platform);
+             restore(ctx(), platform);
          }},
-        {"restore keyways", [] { return keyways_path(); },
+        {"restore keyways", [&] { return ctx().keyways_path(); },
          [&] {
              platform.begin({archive});
-             restore(platform);
+             restore(ctx(), platform);
          }},
     };
-    projects_dir();  // makes the data folder
+    ctx().projects_dir();  // makes the data folder
     core::write_file_atomic(data_ / "b.zip", zip_of({{"projects/kept.json", "{\"new\": 1}"}, {"keyways.json", "{}"}}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,40 +74,40 @@ TEST_F(AtomicWrites, AFailedWriteLeavesThePreviousFileWhole) {
 }
 
 TEST_F(AtomicWrites, ARefusedThemeLeavesTheSettingsFileAlone) {
-    set_last_view("pinning");
-    const std::string before = core::read_file(settings_path());
-    EXPECT_THROW(save_settings(Json::parse(R"({"theme": {"app": ["steel"]}})")), core::Error);
-    EXPECT_THROW(save_settings(Json::parse(R"({"theme": {"print": {"id": 1}}})")), core::Error);
-    EXPECT_EQ(core::read_file(settings_path()), before);
+    set_last_view(ctx(), "pinning");
+    const std::string before = core::read_file(ctx().settings_path());
+    EXPECT_THROW(save_settings(ctx(), Json::parse(R"({"theme": {"app": ["steel"]}})")), core::Error);
+    EXPECT_THROW(save_settings(ctx(), Json::parse(R"({"theme": {"print": {"id": 1}}})")), core::Error);
+    EXPECT_EQ(core::read_file(ctx().settings_path()), before);
 }
 
 // A settings.json of the wrong shape is moved aside as settings.json.bad only by a save that
 // writes the new settings: a refused save, or one whose write fails, leaves it where it was.
 TEST_F(AtomicWrites, ARefusedSaveLeavesADamagedSettingsFileInPlace) {
-    projects_dir();  // makes the data folder
+    ctx().projects_dir();  // makes the data folder
     const std::string damaged = R"({"business": "not a map", "prepared_by": "Ann"})";
-    fs::path bad = settings_path();
+    fs::path bad = ctx().settings_path();
     bad += ".bad";
     struct Case {
         const char* what;
         std::function<void()> save;
     } cases[] = {
-        {"a business that is no map", [] { save_settings(Json::parse(R"({"business": 5})")); }},
-        {"a theme id that is a list", [] { save_settings(Json::parse(R"({"theme": {"print": ["x"]}})")); }},
+        {"a business that is no map", [&] { save_settings(ctx(), Json::parse(R"({"business": 5})")); }},
+        {"a theme id that is a list", [&] { save_settings(ctx(), Json::parse(R"({"theme": {"print": ["x"]}})")); }},
         {"a full disk", [&] {
-             core::set_write_fault_for_testing([&](const fs::path& p) { return p == settings_path(); });
-             save_settings(Json::parse(R"({"prepared_by": "Bo"})"));
+             core::set_write_fault_for_testing([&](const fs::path& p) { return p == ctx().settings_path(); });
+             save_settings(ctx(), Json::parse(R"({"prepared_by": "Bo"})"));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        core::write_file_atomic(settings_path(), damaged);
+        core::write_file_atomic(ctx().settings_path(), damaged);
         EXPECT_THROW(c.save(), core::Error);
         core::set_write_fault_for_testing(nullptr);
-        EXPECT_EQ(core::read_file(settings_path()), damaged);
+        EXPECT_EQ(core::read_file(ctx().settings_path()), damaged);
         EXPECT_FALSE(fs::exists(bad));
     }
-    const Json saved = save_settings(Json::parse(R"({"prepared_by": "Bo"})"));
+    const Json saved = save_settings(ctx(), Json::parse(R"({"prepared_by": "Bo"})"));
     EXPECT_EQ(saved["settings"]["prepared_by"], "Bo");
     EXPECT_EQ(core::read_file(bad), damaged);
 }

@@ -6,6 +6,7 @@
 
 #include "app/build_limit.h"
 #include "app/paths.h"
+#include "keysys/keyways.h"
 
 namespace tolvik::app::testing {
 namespace {
@@ -30,7 +31,8 @@ TEST(BuildLimit, RefusesOnlyABuildOfMoreKeysThanAllowed) {
         {"build", core::Json::array(), 1, std::nullopt},
         {"build", core::Json::object(), 1, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(build_too_large(c.op, c.args, c.most), c.refused) << c.op << " " << c.args;
+    for (const Case& c : cases)
+        EXPECT_EQ(build_too_large(c.op, c.args, c.most, keysys::DEFAULT_KEYWAYS()), c.refused) << c.op << " " << c.args;
 }
 
 }  // namespace

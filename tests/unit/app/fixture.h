@@ -1,9 +1,11 @@
 #pragma once
-// A fresh temporary data folder for each test, reached through TOLVIK_DATA.
+// A fresh temporary data folder for each test, reached through TOLVIK_DATA, and a context on it
+// with the clock fixed at 2025-03-05 14:30.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "app/context.h"
 #include "app/paths.h"
 
 namespace tolvik::app::testing {
@@ -70,14 +73,16 @@ protected:
         data_ = root_ / "data";
         set_env("TOLVIK_DATA", data_.string());
         set_env("TOLVIK_NOW", "2025-03-05 14:30");
-        _forget_data_dir_for_testing();
+        context_.emplace(Context::from_environment());
     }
     void TearDown() override {
-        _forget_data_dir_for_testing();
+        context_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
+    Context& ctx() { return *context_; }
     fs::path root_, data_;
+    std::optional<Context> context_;
 };
 
 }  // namespace tolvik::app::testing

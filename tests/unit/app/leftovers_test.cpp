@@ -85,7 +85,7 @@ protected:
 
     Json export_to(const fs::path& path, const char* kind) {
         platform_.begin({core::path_text(path)});
-        return export_file(platform_, Json::array({SAMPLE(), kind, Json::object({{"open_after", false}})}));
+        return export_file(ctx(), platform_, Json::array({SAMPLE(), kind, Json::object({{"open_after", false}})}));
     }
 
     fs::path outside_;
@@ -105,7 +105,7 @@ TEST_F(Leftovers, StartUpRemovesOldLeftoversOfTheDataFolderOnly) {
     plant(data_, atomic);
     plant(data_ / "projects", atomic);
     plant(data_ / WORKBOOK_FOLDER, workbooks);
-    seed();
+    seed(ctx());
     check(data_, atomic);
     check(data_ / "projects", atomic);
     check(data_ / WORKBOOK_FOLDER, workbooks);

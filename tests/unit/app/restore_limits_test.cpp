@@ -19,9 +19,9 @@ protected:
         const fs::path archive = root_ / "b.zip";
         core::write_file_atomic(archive, archive_bytes);
         platform_.begin({core::path_text(archive)});
-        return restore(platform_, limits);
+        return restore(ctx(), platform_, limits);
     }
-    bool restored(const std::string& name) { return fs::exists(projects_dir() / name); }
+    bool restored(const std::string& name) { return fs::exists(ctx().projects_dir() / name); }
     HeadlessPlatform platform_;
 };
 
@@ -39,7 +39,7 @@ TEST_F(RestoreLimitsTest, AMemberTooLargeIsRefusedByNameAndTheRestIsRestored) {
     EXPECT_TRUE(restored("a.json"));
     EXPECT_TRUE(restored("b.json"));
     EXPECT_FALSE(restored("big.json"));
-    EXPECT_FALSE(fs::exists(keyways_path()));
+    EXPECT_FALSE(fs::exists(ctx().keyways_path()));
     EXPECT_EQ(std::vector<std::string>({"projects", "keyways", "problem", "refused"}),
               [&] {
                   std::vector<std::string> names;
@@ -100,7 +100,7 @@ TEST_F(RestoreLimitsTest, AHeaderThatUnderstatesTheSizeIsNotTrusted) {
         EXPECT_EQ(result["refused"], Json::array({"projects/liar.json"}));
         EXPECT_TRUE(restored("ok.json"));
     }
-    if (restored("liar.json")) EXPECT_LE(fs::file_size(projects_dir() / "liar.json"), 1000u);
+    if (restored("liar.json")) EXPECT_LE(fs::file_size(ctx().projects_dir() / "liar.json"), 1000u);
 }
 
 }  // namespace

@@ -102,13 +102,13 @@ TEST_F(DataFolderChoice, ByMarkersAndEnvironment) {
     EXPECT_FALSE(_writable(here / "missing"));
 }
 
-TEST_F(DataFolderChoice, ResolvedOnceForTheRun) {
-    const fs::path first = data_dir();
+TEST_F(DataFolderChoice, ResolvedOnceForTheContext) {
+    const fs::path first = ctx().data_dir();
     EXPECT_TRUE(fs::is_directory(first));
     set_env("TOLVIK_DATA", (root_ / "other").string());
-    EXPECT_EQ(data_dir(), first);
+    EXPECT_EQ(ctx().data_dir(), first);
     fs::remove_all(first / "projects");
-    EXPECT_TRUE(fs::is_directory(projects_dir()));
+    EXPECT_TRUE(fs::is_directory(ctx().projects_dir()));
 }
 
 TEST(Menu, ItemsSendTheirCommandsAndExitCloses) {

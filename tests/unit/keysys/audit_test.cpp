@@ -24,7 +24,7 @@ struct Audited {
 
 Audited audited(const Json& system) {
     Audited a;
-    a.gen = ks::generate(system);
+    a.gen = ks::generate(ks::DEFAULT_KEYWAYS(), system);
     a.rooms = ks::pinning(a.gen);
     a.doors = ks::entry_doors(a.gen);
     a.audit = ks::audit(a.gen, a.rooms, a.doors);
@@ -129,7 +129,7 @@ TEST(Audit, RefusedBeyondTheBittingsItMayTest) {
         "tmk": [0,0,0,0,0,0,0,0,0,0,0,0], "coding": {"enabled": false}})");
     system["chambers"] = Json::array({Json::parse(R"({"role": 2, "opts": [2, 4, 6]})")});
     for (int i = 0; i < 11; ++i) system["chambers"].push_back(Json::parse(R"({"role": 3, "opts": [2, 4]})"));
-    ks::Generation gen = ks::generate(system);
+    ks::Generation gen = ks::generate(ks::DEFAULT_KEYWAYS(), system);
     auto rooms = ks::pinning(gen);
     auto doors = ks::entry_doors(gen);
     try {
@@ -144,7 +144,7 @@ TEST(Audit, RefusedBeyondTheBittingsItMayTest) {
 }
 
 TEST(Audit, LocksThatDoNotBelongToTheSystemAreRefused) {
-    ks::Generation gen = ks::generate(sample_system());
+    ks::Generation gen = ks::generate(ks::DEFAULT_KEYWAYS(), sample_system());
     auto rooms = ks::pinning(gen);
     rooms.pop_back();
     EXPECT_THROW(ks::audit(gen, rooms, {}), Error);

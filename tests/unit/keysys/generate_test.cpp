@@ -26,7 +26,7 @@ std::vector<std::string> ids(const ks::Generation& g) {
 
 std::string failure(const Json& system) {
     try {
-        ks::generate(system);
+        ks::generate(ks::DEFAULT_KEYWAYS(), system);
     } catch (const Error& e) {
         return std::string(e.kind_name()) + ": " + e.what();
     }
@@ -60,7 +60,7 @@ TEST(Bitting, DigitsRunTogetherUnlessACutHasTwo) {
 }
 
 TEST(Generate, SampleSystem) {
-    ks::Generation g = ks::generate(sample_system());
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), sample_system());
     ASSERT_EQ(g.nodes.size(), 41u);
     EXPECT_EQ(g.levels, 3);
     EXPECT_EQ(g.counts, (std::vector<long long>{1, 8, 32}));
@@ -124,7 +124,7 @@ TEST(Generate, SampleSystem) {
 }
 
 TEST(Generate, RecordFormAndStreamedFormAgree) {
-    ks::Generation g = ks::generate(sample_system());
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), sample_system());
     Json j = ks::to_json(g);
     std::vector<std::string> members;
     for (auto it = j.begin(); it != j.end(); ++it) members.push_back(it.key());
@@ -151,7 +151,7 @@ TEST(Generate, VariantsOfTheSampleSystem) {
     {  // a master with cuts 0 and 8 side by side
         Json s = sample_system();
         s["chambers"][0]["opts"] = {0, 4};
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(node(g, "M2-4").bitting, "08130");
         EXPECT_EQ(node(g, "M2-4").macs, "MACS 1-2");
         EXPECT_EQ(node(g, "CK 13").macs, "MACS 1-2");
@@ -160,14 +160,14 @@ TEST(Generate, VariantsOfTheSampleSystem) {
     {
         Json s = sample_system();
         s["chambers"][0]["opts"] = {0, 8};
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(g.warnings, std::vector<std::string>{"10 key(s) break MACS and cannot be cut: M2-4, M2-5, CK 13, "
                                                        "CK 14, CK 15, CK 16, CK 17, CK 18 ..."});
     }
     {  // twelve masters: the level-2 field is two digits wide
         Json s = sample_system();
         s["chambers"][0]["opts"] = {4, 6, 8};
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(node(g, "M2-1").code, "1010");
         EXPECT_EQ(node(g, "M2-12").code, "1120");
         EXPECT_EQ(node(g, "CK 1").code, "1011");
@@ -176,12 +176,12 @@ TEST(Generate, VariantsOfTheSampleSystem) {
     {  // options keep their order
         Json s = sample_system();
         s["chambers"][0]["opts"] = {6, 4};
-        EXPECT_EQ(ks::generate(s).nodes[1].cuts[0], 6);
+        EXPECT_EQ(ks::generate(ks::DEFAULT_KEYWAYS(), s).nodes[1].cuts[0], 6);
     }
     {
         Json s = sample_system();
         s["chambers"][0]["opts"] = {4, 4};
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(node(g, "M2-1").bitting, node(g, "M2-5").bitting);
         EXPECT_NE(node(g, "M2-1").code, node(g, "M2-5").code);
         EXPECT_EQ(g.setup[0].msg, "options within 1 of each other");
@@ -208,7 +208,7 @@ TEST(Generate, StampCodes) {
         Json s = sample_system();
         if (c.coding) s["coding"] = Json::parse(c.coding);
         else s.erase("coding");
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(g.nodes[0].code, c.tmk) << c.coding;
         EXPECT_EQ(node(g, "M2-1").code, c.m21) << c.coding;
         EXPECT_EQ(g.parent_code(node(g, "M2-1")), c.m21_parent) << c.coding;
@@ -216,7 +216,7 @@ TEST(Generate, StampCodes) {
     }
     Json off = sample_system();
     off["coding"]["enabled"] = false;
-    ks::Generation g = ks::generate(off);
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), off);
     EXPECT_EQ(g.opens(node(g, "M2-2")), (std::vector<std::string>{"CK 5", "CK 6", "CK 7", "CK 8"}));
     EXPECT_EQ(g.parent_code(node(g, "CK 5")), "");
 }
@@ -225,7 +225,7 @@ TEST(Generate, LevelsAndMissingChambers) {
     {  // two levels: the masters' chambers make the change keys
         Json s = sample_system();
         s["levels"] = 2;
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(ids(g), (std::vector<std::string>{"TMK", "CK 1", "CK 2", "CK 3", "CK 4", "CK 5", "CK 6", "CK 7", "CK 8"}));
         EXPECT_EQ(node(g, "CK 1").code, "11");
         EXPECT_EQ(node(g, "CK 8").code, "18");
@@ -237,7 +237,7 @@ TEST(Generate, LevelsAndMissingChambers) {
         Json s = sample_system();
         s["levels"] = "4";
         s["chambers"][4]["role"] = 4.7;
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(g.nodes.size(), 9u);
         EXPECT_EQ(g.counts, (std::vector<long long>{1, 8, 0, 0}));
         EXPECT_EQ(g.warnings, std::vector<std::string>{"Level 3 has no progressed chamber yet, so it makes no keys. "
@@ -248,7 +248,7 @@ TEST(Generate, LevelsAndMissingChambers) {
     {  // a progressed chamber without options makes no keys, and says so only in the setup check
         Json s = sample_system();
         s["chambers"][1]["opts"] = Json::array();
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(g.nodes.size(), 1u);
         EXPECT_EQ(g.counts, (std::vector<long long>{1, 0, 0}));
         EXPECT_TRUE(g.warnings.empty());
@@ -257,7 +257,7 @@ TEST(Generate, LevelsAndMissingChambers) {
     {
         Json s = sample_system();
         s["levels"] = 1;
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(g.nodes.size(), 1u);
         EXPECT_EQ(g.nodes[0].kind, ks::Kind::TMK);
         EXPECT_TRUE(g.opens(g.nodes[0]).empty());
@@ -267,7 +267,7 @@ TEST(Generate, LevelsAndMissingChambers) {
         Json s = sample_system();
         s["chambers"].erase(3);
         s["chambers"].erase(3);
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(g.setup.size(), 3u);
         EXPECT_EQ(g.counts, (std::vector<long long>{1, 8, 0}));
         EXPECT_EQ(node(g, "M2-8").bitting, "68130");
@@ -275,7 +275,7 @@ TEST(Generate, LevelsAndMissingChambers) {
     {  // a cut of 10 or more joins the bitting with dashes
         Json s = sample_system();
         s["chambers"][4]["opts"] = {2, 12};
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_EQ(node(g, "CK 2").bitting, "4-0-1-3-12");
         EXPECT_EQ(node(g, "CK 1").bitting, "40132");
     }
@@ -305,7 +305,7 @@ TEST(SetupCheck, FirstFailingTestDecides) {
     for (const Case& c : cases) {
         Json s = sample_system();
         s["chambers"] = Json::array({Json::parse(c.setting)});
-        auto rows = ks::check_setup(s);
+        auto rows = ks::check_setup(ks::DEFAULT_KEYWAYS(), s);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].chamber, 1);
         EXPECT_EQ(rows[0].msg, c.msg) << c.setting;
@@ -314,7 +314,7 @@ TEST(SetupCheck, FirstFailingTestDecides) {
     // No more rows than chambers.
     Json s = sample_system();
     for (int i = 0; i < 3; ++i) s["chambers"].push_back(Json::object());
-    EXPECT_EQ(ks::check_setup(s).size(), 5u);
+    EXPECT_EQ(ks::check_setup(ks::DEFAULT_KEYWAYS(), s).size(), 5u);
 }
 
 TEST(Generate, MalformedDescriptionsFailNamingTheValue) {
@@ -365,12 +365,12 @@ TEST(Generate, MalformedDescriptionsFailNamingTheValue) {
         c.change(s);
         EXPECT_EQ(failure(s), c.message);
     }
-    EXPECT_THROW(ks::generate(Json::array()), Error);
+    EXPECT_THROW(ks::generate(ks::DEFAULT_KEYWAYS(), Json::array()), Error);
     // A short TMK is accepted while no progressed chamber lies beyond it.
     Json s = sample_system();
     s["tmk"] = {2, 4, 1, 3};
     s["chambers"][4]["role"] = 1;
-    EXPECT_EQ(ks::generate(s).nodes[1].cuts, (std::vector<int>{4, 0, 1, 3}));
+    EXPECT_EQ(ks::generate(ks::DEFAULT_KEYWAYS(), s).nodes[1].cuts, (std::vector<int>{4, 0, 1, 3}));
 }
 
 TEST(Generate, SizeLimits) {
@@ -401,7 +401,7 @@ TEST(Generate, SizeLimits) {
     levels["levels"] = -1e12;
     EXPECT_EQ(failure(levels), "ValueError: levels is out of range: -1000000000000.0");
     levels["levels"] = 100;
-    ks::Generation g = ks::generate(levels);
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), levels);
     EXPECT_EQ(g.warnings.size(), 97u);
     EXPECT_EQ(g.counts.size(), 100u);
     EXPECT_EQ(g.nodes[1].code.size(), 1u + 99u);

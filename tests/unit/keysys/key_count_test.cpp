@@ -9,6 +9,7 @@
 #include "sample.h"
 
 using tolvik::core::Json;
+using tolvik::keysys::DEFAULT_KEYWAYS;
 using tolvik::keysys::generate;
 using tolvik::keysys::key_count;
 
@@ -31,7 +32,7 @@ TEST(KeyCount, MatchesWhatGeneratingMakes) {
     for (const Case& c : cases) {
         Json system = tolvik::testing::sample_system();
         system.merge_patch(Json::parse(c.change));
-        EXPECT_EQ(key_count(system), static_cast<long long>(generate(system).nodes.size())) << c.what;
+        EXPECT_EQ(key_count(DEFAULT_KEYWAYS(), system), static_cast<long long>(generate(DEFAULT_KEYWAYS(), system).nodes.size())) << c.what;
     }
 }
 
@@ -42,11 +43,11 @@ TEST(KeyCount, CountsSystemsFarBeyondTheLimitWithoutMakingThem) {
     for (int d = 0; d < 10; ++d) ten.push_back(d);
     for (int i = 0; i < 5; ++i) system["chambers"][i] = Json{{"role", 2 + i % 4}, {"opts", ten}};
     // Chambers 1 and 5 at level 2, then one chamber a level: 1 + 100 + 1000 + 10000 + 100000.
-    EXPECT_EQ(key_count(system), 111101);
+    EXPECT_EQ(key_count(DEFAULT_KEYWAYS(), system), 111101);
     for (int i = 0; i < 5; ++i) system["chambers"][i]["opts"] = Json::array();
     for (int i = 0; i < 5; ++i)
         for (int d = 0; d < 100000; ++d) system["chambers"][i]["opts"].push_back(0);
-    EXPECT_EQ(key_count(system), LLONG_MAX);
+    EXPECT_EQ(key_count(DEFAULT_KEYWAYS(), system), LLONG_MAX);
     system.erase("chambers");
-    EXPECT_THROW(key_count(system), std::exception);
+    EXPECT_THROW(key_count(DEFAULT_KEYWAYS(), system), std::exception);
 }

@@ -29,7 +29,6 @@ struct TempDir {
     ~TempDir() {
         std::error_code ec;
         fs::remove_all(path, ec);
-        ks::load_keyways(path / "missing.json");  // the built-in table again for the next test
     }
     fs::path write(const std::string& name, const std::string& text) const {
         std::ofstream(path / name, std::ios::binary) << text;
@@ -57,7 +56,6 @@ TEST(Keyways, BuiltInTableHoldsSeventeenEntriesInOrder) {
     EXPECT_EQ(t["NA14"]["dmax"], 6);
     EXPECT_EQ(t["WR5"]["verified"], false);
     EXPECT_EQ(t["A1114A"]["sfic"], true);
-    EXPECT_EQ(ks::KEYWAYS(), t);
 }
 
 TEST(Keyways, SavedBuiltInTableIsTheFileLayoutAndLoadsBackUnchanged) {
@@ -96,7 +94,6 @@ TEST(Keyways, SavedBuiltInTableIsTheFileLayoutAndLoadsBackUnchanged) {
     auto loaded = ks::load_keyways(file);
     EXPECT_FALSE(loaded.problem);
     EXPECT_EQ(*loaded.table, ks::DEFAULT_KEYWAYS());
-    EXPECT_EQ(ks::KEYWAYS(), ks::DEFAULT_KEYWAYS());
 }
 
 TEST(Keyways, CleaningLaysTheEntryOverTheBuiltInOne) {
@@ -211,8 +208,8 @@ TEST(Keyways, DepthRangeIsLimitedToOneHundredNumbers) {
     EXPECT_THROW(ks::save_keyways(file, Json::parse(R"({"A": {}, "W": {"dmax": 500}})")), Error);
     EXPECT_EQ(read(file), before);
 
-    EXPECT_THROW(ks::keyway_spec(Json::parse(R"({"keyway": "ZZ", "dmax": 1000})")), Error);
-    EXPECT_EQ(ks::keyway_spec(Json::parse(R"({"keyway": "ZZ", "dmin": 1, "dmax": 100})")).dmax, 100);
+    EXPECT_THROW(ks::keyway_spec(ks::DEFAULT_KEYWAYS(), Json::parse(R"({"keyway": "ZZ", "dmax": 1000})")), Error);
+    EXPECT_EQ(ks::keyway_spec(ks::DEFAULT_KEYWAYS(), Json::parse(R"({"keyway": "ZZ", "dmin": 1, "dmax": 100})")).dmax, 100);
 }
 
 TEST(Keyways, LoadingFallsBackAndReportsTheProblem) {
@@ -236,7 +233,6 @@ TEST(Keyways, LoadingFallsBackAndReportsTheProblem) {
         {R"({"SC1": {"pins": 6}, "KW1": {}})", nullptr, {"SC1", "KW1"}},
     };
     for (const Case& c : cases) {
-        ks::load_keyways(dir.path / "none.json");
         auto result = ks::load_keyways(dir.write("keyways.json", c.text));
         if (c.problem) {
             ASSERT_TRUE(result.problem) << c.text;
@@ -250,7 +246,6 @@ TEST(Keyways, LoadingFallsBackAndReportsTheProblem) {
             EXPECT_EQ(*result.table, ks::DEFAULT_KEYWAYS()) << c.text;
         else
             EXPECT_EQ(ids, c.ids) << c.text;
-        EXPECT_EQ(ks::KEYWAYS(), *result.table);
     }
     // A file's text that could not be read names the reader's reason and ends with the fallback.
     auto unreadable = ks::load_keyways(dir.write("keyways.json", "not json"));
@@ -266,51 +261,52 @@ TEST(Keyways, LoadingFallsBackAndReportsTheProblem) {
 
 TEST(Keyways, KeywayOfASystem) {
     TempDir dir;
-    // The active table counts, not the built-in one.
-    ks::load_keyways(dir.write("keyways.json", R"({"SC1": {"pins": 6, "extra": 1}, "KW1": {}})"));
-    ks::Keyway sc1 = ks::keyway_spec(Json::object());
+    // The table handed in counts, not the built-in one.
+    const auto loaded = ks::load_keyways(dir.write("keyways.json", R"({"SC1": {"pins": 6, "extra": 1}, "KW1": {}})"));
+    const Json& table = *loaded.table;
+    ks::Keyway sc1 = ks::keyway_spec(table, Json::object());
     EXPECT_EQ(sc1.pins, 6);
     EXPECT_EQ(sc1.record["extra"], 1);
     EXPECT_EQ(sc1.name, "Schlage SC1");
     EXPECT_EQ(sc1.blank, "SC1 / 1145");
 
-    ks::Keyway custom = ks::keyway_spec(Json::parse(R"({"keyway": "SC4", "keyway_name": "", "pins": 6})"));
+    ks::Keyway custom = ks::keyway_spec(table, Json::parse(R"({"keyway": "SC4", "keyway_name": "", "pins": 6})"));
     EXPECT_EQ(custom.record, Json::parse(R"({"name": "Custom", "label": "Custom keyway", "root0": 0.335,
         "inc": 0.015, "first": 0.231, "space": 0.156, "note": "Custom keyway.", "pins": 6, "dmin": 0, "dmax": 9,
         "macs": 7})"));
     EXPECT_EQ(custom.blank, "");
     EXPECT_TRUE(custom.verified);
     EXPECT_FALSE(custom.sfic);
-    EXPECT_EQ(ks::keyway_spec(Json::parse(R"({"keyway": "ZZ", "pins": 6.9})")).pins, 6);
-    EXPECT_EQ(ks::keyway_spec(Json::parse(R"({"keyway": "ZZ", "pins": null})")).pins, 5);
-    EXPECT_EQ(ks::keyway_spec(Json::parse(R"({"keyway": "ZZ", "pins": "7", "macs": -2})")).macs, -2);
-    EXPECT_EQ(ks::keyway_spec(Json::parse(R"({"keyway": null, "keyway_name": "Shed"})")).name, "Shed");
-    // SC1 missing from the active table: the custom keyway.
-    EXPECT_EQ(ks::keyway_spec(Json::parse(R"({"keyway": "SC1"})")).pins, 6);
-    ks::load_keyways(dir.write("keyways.json", R"({"KW1": {}})"));
-    EXPECT_EQ(ks::keyway_spec(Json::object()).name, "Custom");
+    EXPECT_EQ(ks::keyway_spec(table, Json::parse(R"({"keyway": "ZZ", "pins": 6.9})")).pins, 6);
+    EXPECT_EQ(ks::keyway_spec(table, Json::parse(R"({"keyway": "ZZ", "pins": null})")).pins, 5);
+    EXPECT_EQ(ks::keyway_spec(table, Json::parse(R"({"keyway": "ZZ", "pins": "7", "macs": -2})")).macs, -2);
+    EXPECT_EQ(ks::keyway_spec(table, Json::parse(R"({"keyway": null, "keyway_name": "Shed"})")).name, "Shed");
+    // SC1 missing from the table: the custom keyway.
+    EXPECT_EQ(ks::keyway_spec(table, Json::parse(R"({"keyway": "SC1"})")).pins, 6);
+    const auto kw1_only = ks::load_keyways(dir.write("keyways.json", R"({"KW1": {}})"));
+    EXPECT_EQ(ks::keyway_spec(*kw1_only.table, Json::object()).name, "Custom");
 
     // A copy: changing it leaves the table alone.
-    ks::Keyway kw1 = ks::keyway_spec(Json::parse(R"({"keyway": "KW1"})"));
+    ks::Keyway kw1 = ks::keyway_spec(*kw1_only.table, Json::parse(R"({"keyway": "KW1"})"));
     kw1.record["pins"] = 2;
-    EXPECT_EQ(ks::KEYWAYS()["KW1"]["pins"], 5);
+    EXPECT_EQ((*kw1_only.table)["KW1"]["pins"], 5);
 
     try {
-        ks::keyway_spec(Json::parse(R"({"keyway": "ZZ", "dmax": "nine"})"));
+        ks::keyway_spec(ks::DEFAULT_KEYWAYS(), Json::parse(R"({"keyway": "ZZ", "dmax": "nine"})"));
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "the custom keyway's dmax must be a whole number, not \"nine\"");
     }
-    EXPECT_THROW(ks::keyway_spec(Json::parse(R"({"keyway": "ZZ", "pins": "6.5"})")), Error);
-    EXPECT_THROW(ks::keyway_spec(Json::parse(R"([1])")), Error);
+    EXPECT_THROW(ks::keyway_spec(ks::DEFAULT_KEYWAYS(), Json::parse(R"({"keyway": "ZZ", "pins": "6.5"})")), Error);
+    EXPECT_THROW(ks::keyway_spec(ks::DEFAULT_KEYWAYS(), Json::parse(R"([1])")), Error);
 }
 
 TEST(Keyways, BladeRemainingUnderACut) {
-    ks::Keyway sc1 = ks::keyway_spec(Json::parse(R"({"keyway": "SC1"})"));
+    ks::Keyway sc1 = ks::keyway_spec(ks::DEFAULT_KEYWAYS(), Json::parse(R"({"keyway": "SC1"})"));
     EXPECT_DOUBLE_EQ(ks::root_of(sc1, 0), 0.335);
     EXPECT_DOUBLE_EQ(ks::root_of(sc1, 5), 0.26);
     EXPECT_DOUBLE_EQ(ks::root_of(sc1, 9), 0.2);
-    EXPECT_DOUBLE_EQ(ks::root_of(ks::keyway_spec(Json::parse(R"({"keyway": "KW1"})")), 7), 0.191);
+    EXPECT_DOUBLE_EQ(ks::root_of(ks::keyway_spec(ks::DEFAULT_KEYWAYS(), Json::parse(R"({"keyway": "KW1"})")), 7), 0.191);
     EXPECT_EQ(ks::STEP, 2);
 }
 
@@ -391,7 +387,6 @@ TEST(Keyways, LoadingGivesTheTableAndProblemOfReadingTheWholeTextFirst) {
     };
     for (const Case& c : cases) {
         const std::string shown = c.text.substr(0, 120);
-        ks::load_keyways(dir.path / "none.json");
         const auto result = ks::load_keyways(dir.write("keyways.json", c.text));
         const auto [table, problem] = load_read_whole(c.text);
         EXPECT_EQ(tolvik::core::dump_compact(*result.table), tolvik::core::dump_compact(table)) << shown;

@@ -29,7 +29,7 @@ TEST(Stack, DistinctDepthsWithWafersBetween) {
 }
 
 TEST(Pinning, RoomCylindersOfTheSampleSystem) {
-    ks::Generation g = ks::generate(sample_system());
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), sample_system());
     auto rooms = ks::pinning(g);
     ASSERT_EQ(rooms.size(), 32u);
     const ks::Cylinder& ck1 = rooms[0];
@@ -60,11 +60,11 @@ TEST(Pinning, RoomCylindersOfTheSampleSystem) {
     // A TMK code leads the opens text.
     Json coded = sample_system();
     coded["coding"]["tmk_code"] = "AA";
-    EXPECT_EQ(ks::pinning(ks::generate(coded))[0].opens, "AA, 110, 111");
+    EXPECT_EQ(ks::pinning(ks::generate(ks::DEFAULT_KEYWAYS(), coded))[0].opens, "AA, 110, 111");
 }
 
 TEST(Pinning, EntryDoorsOfTheSampleSystem) {
-    ks::Generation g = ks::generate(sample_system());
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), sample_system());
     auto doors = ks::entry_doors(g);
     ASSERT_EQ(doors.size(), 8u);
     const ks::Cylinder& d = doors[0];
@@ -84,16 +84,16 @@ TEST(Pinning, EntryDoorsOfTheSampleSystem) {
     // The door's opens text starts with the word TMK whatever the TMK's code.
     Json coded = sample_system();
     coded["coding"]["tmk_code"] = "AA";
-    EXPECT_EQ(ks::entry_doors(ks::generate(coded))[7].opens, "TMK, 180, + all 4 keys in the group");
+    EXPECT_EQ(ks::entry_doors(ks::generate(ks::DEFAULT_KEYWAYS(), coded))[7].opens, "TMK, 180, + all 4 keys in the group");
     coded["coding"]["enabled"] = false;
-    EXPECT_EQ(ks::entry_doors(ks::generate(coded))[7].label, "Entry M2-8");
+    EXPECT_EQ(ks::entry_doors(ks::generate(ks::DEFAULT_KEYWAYS(), coded))[7].label, "Entry M2-8");
 }
 
 TEST(Pinning, ShapesOfSystems) {
     {  // two levels: no doors, rooms pinned for the TMK and the change key
         Json s = sample_system();
         s["levels"] = 2;
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_TRUE(ks::entry_doors(g).empty());
         auto rooms = ks::pinning(g);
         ASSERT_EQ(rooms.size(), 8u);
@@ -104,7 +104,7 @@ TEST(Pinning, ShapesOfSystems) {
         Json s = sample_system();
         s["levels"] = 4;
         s["chambers"][3] = {{"role", 4}, {"opts", {5, 7}}};
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         auto doors = ks::entry_doors(g);
         ASSERT_EQ(doors.size(), 8u);
         EXPECT_EQ(doors[0].takes, 8);
@@ -116,7 +116,7 @@ TEST(Pinning, ShapesOfSystems) {
     {  // the last level makes no keys: no rooms, and doors with no keys in their group
         Json s = sample_system();
         s["chambers"][4]["opts"] = Json::array();
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         EXPECT_TRUE(ks::pinning(g).empty());
         auto doors = ks::entry_doors(g);
         ASSERT_EQ(doors.size(), 8u);
@@ -127,7 +127,7 @@ TEST(Pinning, ShapesOfSystems) {
     {  // one level: the TMK alone has a cylinder
         Json s = sample_system();
         s["levels"] = 1;
-        auto rooms = ks::pinning(ks::generate(s));
+        auto rooms = ks::pinning(ks::generate(ks::DEFAULT_KEYWAYS(), s));
         ASSERT_EQ(rooms.size(), 1u);
         EXPECT_EQ(rooms[0].label, "TMK");
         EXPECT_EQ(rooms[0].opens, "TMK");
@@ -141,7 +141,7 @@ TEST(Pinning, FailsWithoutAChamberPerCut) {
     s["tmk"] = {2, 4, 1, 3};
     s["chambers"][4]["role"] = 1;
     s["levels"] = 2;
-    ks::Generation g = ks::generate(s);
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
     try {
         ks::pinning(g);
         ADD_FAILURE();
@@ -149,7 +149,7 @@ TEST(Pinning, FailsWithoutAChamberPerCut) {
         EXPECT_EQ(std::string(e.what()), "the TMK has 4 cuts, but the keyway has 5 chambers; give a cut for every chamber");
     }
     Json none = Json::parse(R"({"keyway": "ZZ", "pins": 0, "levels": 1, "tmk": [], "chambers": []})");
-    EXPECT_THROW(ks::pinning(ks::generate(none)), Error);
+    EXPECT_THROW(ks::pinning(ks::generate(ks::DEFAULT_KEYWAYS(), none)), Error);
 }
 
 TEST(Pinning, PhantomCountsBeyondSixtyFourBitsAreRefused) {
@@ -159,7 +159,7 @@ TEST(Pinning, PhantomCountsBeyondSixtyFourBitsAreRefused) {
     auto widened = [](int pins) {
         Json s = Json::parse(R"({"keyway": "ZZ", "pins": 1, "levels": 2, "tmk": [0],
             "chambers": [{"role": 2, "opts": [2]}]})");
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         g.spec.pins = pins;
         g.nodes[0].cuts.assign(static_cast<size_t>(pins), 0);
         g.nodes[1].cuts.assign(static_cast<size_t>(pins), 2);
@@ -183,7 +183,7 @@ TEST(Pinning, CutsFarApartArePinnedAlike) {
         Json s = Json::parse(R"({"keyway": "WIDE", "pins": 3, "dmin": 0, "dmax": 99, "levels": 3,
             "tmk": [2, 4, 6], "chambers": [{"role": 2, "opts": [4, 0]}, {}, {"role": 3, "opts": [8, 0]}]})");
         s["chambers"][2]["opts"][0] = 8 + far;
-        ks::Generation g = ks::generate(s);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
         auto rooms = ks::pinning(g);
         auto doors = ks::entry_doors(g);
         ASSERT_EQ(rooms.size(), 4u);

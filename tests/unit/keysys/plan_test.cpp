@@ -135,7 +135,7 @@ TEST(FactorPlans, UnreachableAndHugeRequestsStayBounded) {
 }
 
 TEST(DepthChoice, TriesAlternativesUntilNoKeyBreaksMacs) {
-    const auto system = ks::read_system(sc1_system(), ks::Reading::Planning);
+    const auto system = ks::read_system(ks::DEFAULT_KEYWAYS(), sc1_system(), ks::Reading::Planning);
     ks::Assignment assign{{0, {2, 2}}, {1, {2, 4}}, {4, {3, 4}}};
     auto d = ks::_depths_for(assign, {2, 4, 1, 3, 0}, 0, 9, system);
     EXPECT_EQ(d.bad, 0);
@@ -168,7 +168,7 @@ TEST(DepthChoice, CountingBreaksFromCutsAgreesWithTheGeneration) {
             system["chambers"].push_back({{"role", roles[static_cast<size_t>(c)]}, {"opts", options[static_cast<size_t>(c)]}});
         }
         system["tmk"] = tmk;
-        ks::Generation g = ks::generate(system);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), system);
         long long bad = 0;
         for (const auto& n : g.nodes) bad += n.macs != "ok";
         EXPECT_EQ(ks::_count_macs_breaks(tmk, roles, options, levels, macs), bad) << system.dump();
@@ -176,7 +176,7 @@ TEST(DepthChoice, CountingBreaksFromCutsAgreesWithTheGeneration) {
 }
 
 TEST(AutoPlan, WorkedExample) {
-    Json result = ks::auto_plan(sc1_system(), {{2, 8}, {3, 4}});
+    Json result = ks::auto_plan(ks::DEFAULT_KEYWAYS(), sc1_system(), {{2, 8}, {3, 4}});
     EXPECT_EQ(result, Json::parse(R"({
         "chambers": [{"role": 2, "opts": [4, 6]}, {"role": 2, "opts": [0, 2, 6, 8]}, {"role": 1, "opts": []},
                      {"role": 1, "opts": []}, {"role": 3, "opts": [2, 4, 6, 8]}],
@@ -188,7 +188,7 @@ TEST(AutoPlan, WorkedExample) {
     // The plan generates the sample system's 8 masters and 32 change keys, none breaking MACS.
     Json system = sc1_system();
     system["chambers"] = result["chambers"];
-    ks::Generation g = ks::generate(system);
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), system);
     EXPECT_EQ(g.counts, (std::vector<long long>{1, 8, 32}));
     EXPECT_TRUE(g.warnings.empty());
 }
@@ -222,14 +222,14 @@ TEST(AutoPlan, Variants) {
         {{{2, 2000}}, all_constant, {"Level 2: 2000 keys will not fit the chambers left with this top master.", five}},
     };
     for (const Case& c : cases) {
-        Json result = ks::auto_plan(sc1_system(), c.wanted);
+        Json result = ks::auto_plan(ks::DEFAULT_KEYWAYS(), sc1_system(), c.wanted);
         if (c.chambers) EXPECT_EQ(result["chambers"], Json::parse(c.chambers)) << result.dump();
         EXPECT_EQ(result["notes"], Json(c.notes)) << result.dump();
     }
 }
 
 TEST(AutoPlan, ShortfallAtLevelThreeWithAllChambersAtLevelTwo) {
-    Json result = ks::auto_plan(sc1_system(), {{2, 1000}, {3, 4}});
+    Json result = ks::auto_plan(ks::DEFAULT_KEYWAYS(), sc1_system(), {{2, 1000}, {3, 4}});
     for (const auto& s : result["chambers"]) EXPECT_EQ(s["role"], 2);
     ASSERT_EQ(result["notes"].size(), 3u);
     EXPECT_EQ(result["notes"][0], "Level 3: 4 keys will not fit the chambers left with this top master.");
@@ -241,7 +241,7 @@ TEST(AutoPlan, ShortfallAtLevelThreeWithAllChambersAtLevelTwo) {
     // The count in that note is the generation's own count of breaking keys.
     Json system = sc1_system();
     system["chambers"] = result["chambers"];
-    ks::Generation g = ks::generate(system);
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), system);
     long long bad = 0;
     for (const auto& n : g.nodes) bad += n.macs != "ok";
     EXPECT_EQ(macs.substr(0, macs.find(' ')), std::to_string(bad));
@@ -249,7 +249,7 @@ TEST(AutoPlan, ShortfallAtLevelThreeWithAllChambersAtLevelTwo) {
 
 TEST(AutoPlan, RepeatedShortfallIsNotedOncePerBranch) {
     Json system = Json::parse(R"({"keyway": "M1", "levels": 3, "tmk": [1, 4, 8, 5], "chambers": []})");
-    Json result = ks::auto_plan(system, {{2, 9}, {3, 27}});
+    Json result = ks::auto_plan(ks::DEFAULT_KEYWAYS(), system, {{2, 9}, {3, 27}});
     EXPECT_EQ(result["caps"], Json::parse("[3, 3, 3, 3]"));
     std::vector<std::string> notes(6, "Level 3: 27 keys will not fit the chambers left with this top master.");
     notes.push_back("Chambers 2, 4 left constant - no master pin there, so fewer phantom keys.");
@@ -262,42 +262,42 @@ TEST(AutoPlan, FailuresAndLimits) {
     Json short_tmk = sc1_system();
     short_tmk["tmk"] = {2, 4, 1};
     try {
-        ks::auto_plan(short_tmk, {{2, 8}});
+        ks::auto_plan(ks::DEFAULT_KEYWAYS(), short_tmk, {{2, 8}});
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "the TMK has 3 cuts, but the keyway has 5 chambers; give a cut for every chamber");
     }
     Json bad_cut = sc1_system();
     bad_cut["tmk"][1] = "four";
-    EXPECT_THROW(ks::auto_plan(bad_cut, {{2, 8}}), Error);
+    EXPECT_THROW(ks::auto_plan(ks::DEFAULT_KEYWAYS(), bad_cut, {{2, 8}}), Error);
     Json bad_coding = sc1_system();
     bad_coding["coding"] = Json::array({1});
-    EXPECT_THROW(ks::auto_plan(bad_coding, {{2, 8}}), Error);  // the generation it runs would fail
+    EXPECT_THROW(ks::auto_plan(ks::DEFAULT_KEYWAYS(), bad_coding, {{2, 8}}), Error);  // the generation it runs would fail
     Json many = sc1_system();
     many["levels"] = 500;
-    EXPECT_THROW(ks::auto_plan(many, {{2, 8}}), Error);
+    EXPECT_THROW(ks::auto_plan(ks::DEFAULT_KEYWAYS(), many, {{2, 8}}), Error);
     for (int levels : {0, -3}) {
         Json none = sc1_system();
         none["levels"] = levels;
         try {
-            ks::auto_plan(none, {{2, 8}});
+            ks::auto_plan(ks::DEFAULT_KEYWAYS(), none, {{2, 8}});
             ADD_FAILURE() << levels;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), "levels is " + std::to_string(levels) +
                                                  ", but a system must have at least 1 level (the top master key)");
         }
-        EXPECT_THROW(ks::check_setup(none), Error) << levels;
+        EXPECT_THROW(ks::check_setup(ks::DEFAULT_KEYWAYS(), none), Error) << levels;
     }
     Json wide_custom = sc1_system();
     wide_custom["keyway"] = "MINE";
     wide_custom["pins"] = 2000000000;
-    EXPECT_THROW(ks::auto_plan(wide_custom, {{2, 8}}), Error);
+    EXPECT_THROW(ks::auto_plan(ks::DEFAULT_KEYWAYS(), wide_custom, {{2, 8}}), Error);
 
     // A plan whose system would exceed the key limit fails as its generation would.
     Json big = Json::parse(R"({"keyway": "MINE", "pins": 12, "levels": 3, "chambers": []})");
     big["tmk"] = std::vector<int>(12, 0);
     try {
-        ks::auto_plan(big, {{2, 1024}, {3, 1024}});
+        ks::auto_plan(ks::DEFAULT_KEYWAYS(), big, {{2, 1024}, {3, 1024}});
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), tolvik::core::ErrorKind::Limit);
@@ -307,7 +307,7 @@ TEST(AutoPlan, FailuresAndLimits) {
     Json custom = Json::parse(R"({"keyway": "MINE", "pins": 12, "dmin": 0, "dmax": 9, "macs": 7, "levels": 2,
                                   "chambers": []})");
     custom["tmk"] = std::vector<int>(12, 0);
-    Json result = ks::auto_plan(custom, {{2, 20000000}});
+    Json result = ks::auto_plan(ks::DEFAULT_KEYWAYS(), custom, {{2, 20000000}});
     EXPECT_EQ(result["notes"][0], "Level 2: 20000000 keys will not fit the chambers left with this top master.");
     EXPECT_EQ(result["notes"].size(), 2u);
 
@@ -317,7 +317,7 @@ TEST(AutoPlan, FailuresAndLimits) {
     wide["tmk"] = std::vector<int>(12, 0);
     std::map<long long, long long> twos;
     for (long long L = 2; L <= 100; ++L) twos[L] = 2;
-    Json stopped = ks::auto_plan(wide, twos);
+    Json stopped = ks::auto_plan(ks::DEFAULT_KEYWAYS(), wide, twos);
     EXPECT_EQ(stopped["notes"].back(),
               "Planning stopped early: this request has too many ways to try, so the plan is the best of those "
               "found first. Ask for fewer levels or keys.");
@@ -328,7 +328,7 @@ TEST(AutoPlan, FailuresAndLimits) {
     Json deep = Json::parse(R"({"keyway": "MINE", "pins": 12, "dmin": 0, "dmax": 99, "macs": 99, "levels": 2,
                                 "chambers": []})");
     deep["tmk"] = std::vector<int>(12, 0);
-    Json first = ks::auto_plan(deep, {{2, 1000003}});
+    Json first = ks::auto_plan(ks::DEFAULT_KEYWAYS(), deep, {{2, 1000003}});
     EXPECT_EQ(first["notes"].back(),
               "Planning stopped early: this request has too many ways to try, so the plan is the best of those "
               "found first. Ask for fewer levels or keys.");

@@ -28,7 +28,7 @@ std::string failure_of(Read read) {
 }
 
 std::string read_failure(const Json& system, ks::Reading reading = ks::Reading::Whole) {
-    return failure_of([&] { ks::read_system(system, reading); });
+    return failure_of([&] { ks::read_system(ks::DEFAULT_KEYWAYS(), system, reading); });
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ TEST(ReadSystem, EachMalformedMemberFailsNamingIt) {
         c.change(s);
         EXPECT_EQ(read_failure(s), c.message);
         // Generating reads the description the same way.
-        EXPECT_EQ(failure_of([&] { ks::generate(s); }), c.message);
+        EXPECT_EQ(failure_of([&] { ks::generate(ks::DEFAULT_KEYWAYS(), s); }), c.message);
     }
 }
 
@@ -81,7 +81,7 @@ TEST(ReadSystem, BlankOptionsAreSlotsWithoutADepth) {
     s["chambers"][1]["opts"] = {0, nullptr, 6, ""};  // progressed at level 2
     s["chambers"][2] = {{"role", 1}, {"opts", {nullptr, 3}}};  // constant
     s["chambers"][3] = {{"role", 9}, {"opts", {""}}};          // a level the system lacks
-    const ks::SystemSpec spec = ks::read_system(s);
+    const ks::SystemSpec spec = ks::read_system(ks::DEFAULT_KEYWAYS(), s);
     ASSERT_EQ(spec.chambers[1].slots.size(), 4u);
     EXPECT_TRUE(spec.chambers[1].slots[1].blank);
     EXPECT_TRUE(spec.chambers[1].slots[3].blank);
@@ -97,15 +97,15 @@ TEST(ReadSystem, BlankOptionsAreSlotsWithoutADepth) {
     EXPECT_EQ(failure_of([&] { ks::generate(spec); }),
               "ValueError: chamber 2 option 2 must be a whole number, not null");
     s["chambers"][1]["opts"][1] = 2;
-    EXPECT_EQ(failure_of([&] { ks::generate(s); }), "ValueError: chamber 2 option 4 must be a whole number, not \"\"");
+    EXPECT_EQ(failure_of([&] { ks::generate(ks::DEFAULT_KEYWAYS(), s); }), "ValueError: chamber 2 option 4 must be a whole number, not \"\"");
     // Blanks where no keys are made are what stored files hold after a cleared field.
     s["chambers"][1]["opts"][3] = 8;
-    EXPECT_EQ(ks::generate(s).nodes.size(), 1u + 8u + 32u);
+    EXPECT_EQ(ks::generate(ks::DEFAULT_KEYWAYS(), s).nodes.size(), 1u + 8u + 32u);
 }
 
 TEST(ReadSystem, MembersLeftOutTakeTheirDefaults) {
     const Json bare = Json::parse(R"({"tmk": [2, 4, 1, 3, 0, 5], "levels": 2, "chambers": [{}, {"role": 2}]})");
-    const ks::SystemSpec spec = ks::read_system(bare);
+    const ks::SystemSpec spec = ks::read_system(ks::DEFAULT_KEYWAYS(), bare);
     EXPECT_EQ(spec.keyway_id, "SC1");
     EXPECT_EQ(spec.keyway.pins, 5);
     EXPECT_EQ(spec.tmk, (std::vector<int>{2, 4, 1, 3, 0}));  // as many cuts as the keyway has chambers
@@ -120,7 +120,7 @@ TEST(ReadSystem, MembersLeftOutTakeTheirDefaults) {
     Json other = bare;
     other["keyway"] = Json::array();  // a keyway given as anything but text is a custom one, with no id
     other["coding"] = {{"enabled", 0}, {"building", 12}, {"sep", nullptr}};
-    const ks::SystemSpec custom = ks::read_system(other);
+    const ks::SystemSpec custom = ks::read_system(ks::DEFAULT_KEYWAYS(), other);
     EXPECT_FALSE(custom.keyway_id.has_value());
     EXPECT_EQ(custom.keyway.name, "Custom");
     EXPECT_FALSE(custom.coding.enabled);
@@ -131,7 +131,7 @@ TEST(ReadSystem, MembersLeftOutTakeTheirDefaults) {
 TEST(ReadSystem, PlanningReadsNoChambersButACutForEach) {
     Json s = sample_system();
     s["chambers"] = "whatever the plan replaces";
-    EXPECT_EQ(ks::read_system(s, ks::Reading::Planning).tmk.size(), 5u);
+    EXPECT_EQ(ks::read_system(ks::DEFAULT_KEYWAYS(), s, ks::Reading::Planning).tmk.size(), 5u);
     s["tmk"] = {2, "x"};  // too short is said before a cut is read
     EXPECT_EQ(read_failure(s, ks::Reading::Planning),
               "ValueError: the TMK has 2 cuts, but the keyway has 5 chambers; give a cut for every chamber");

@@ -69,7 +69,7 @@ TEST(KeyQuery, OrdersByNameAndRefusesOthers) {
 }
 
 TEST(KeyQuery, FilterOrdersAndMacsOverTheSample) {
-    const pf::Design d = pf::design(tolvik::keysys::read_system(tolvik::testing::sample_system()));
+    const pf::Design d = pf::design(tolvik::keysys::read_system(tolvik::keysys::DEFAULT_KEYWAYS(), tolvik::testing::sample_system()));
     pf::KeyLabels labels;
     labels["CK 2"] = {"Apt 10", "", ""};
     labels["CK 1"] = {"apt 9", "", ""};

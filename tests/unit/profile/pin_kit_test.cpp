@@ -10,7 +10,7 @@ namespace pf = tolvik::profile;
 using tolvik::core::Json;
 
 TEST(PinKit, SampleSystemWithAndWithoutDoors) {
-    ks::Generation g = ks::generate(tolvik::testing::sample_system());
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), tolvik::testing::sample_system());
     auto rooms = ks::pinning(g);
     auto doors = ks::entry_doors(g);
     pf::PinKit kit = pf::pin_kit(g, rooms, doors);
@@ -50,7 +50,7 @@ TEST(PinKit, WaferInchesAreRoundedToFourPlaces) {
         sys["keyway"] = c.keyway;
         sys["tmk"] = c.tmk;
         sys["chambers"][4]["opts"] = c.opts;
-        ks::Generation g = ks::generate(sys);
+        ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), sys);
         pf::PinKit kit = pf::pin_kit(g, ks::pinning(g));
         ASSERT_EQ(kit.masters.size(), 1u) << c.keyway;
         EXPECT_EQ(kit.masters[0].inches, c.inches) << c.keyway;
@@ -61,7 +61,7 @@ class KitUnderACommaLocale : public CommaLocale {};
 
 TEST_F(KitUnderACommaLocale, WaferLengthsAreTheSame) {
     // The window runs under the user's locale: a decimal comma must not turn 0.03 in into 0.
-    ks::Generation g = ks::generate(tolvik::testing::sample_system());
+    ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), tolvik::testing::sample_system());
     pf::PinKit kit = pf::pin_kit(g, ks::pinning(g), ks::entry_doors(g));
     ASSERT_EQ(kit.masters.size(), 4u);
     const double inches[] = {0.03, 0.06, 0.09, 0.12};

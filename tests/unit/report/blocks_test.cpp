@@ -83,11 +83,10 @@ TEST(Fingerprint, GroupPartOnlyWithMasters) {
 }
 
 TEST(HeaderBlock, SampleProject) {
-    fix_clock();
     Json s = settings();
     s["prepared_by"] = "Ann";
     const auto gen = gen_of(sample_project());
-    const auto rows = report::header_block(sample_project(), gen, report::read_options(with_settings(s)));
+    const auto rows = report::header_block(sample_project(), gen, dated_options(with_settings(s)));
     const std::vector<report::Pair> want = {
         {"Project", "Cedar Court Apartments"},
         {"System", "24130 / 32 keys (8 x 4)"},
@@ -101,14 +100,13 @@ TEST(HeaderBlock, SampleProject) {
 }
 
 TEST(HeaderBlock, LockedNamelessOneLevelAndHidden) {
-    fix_clock();
     Json project = sample_project();
     project["name"] = "";
     project["locked"] = true;
     project["system"]["levels"] = 1;
     Json opts = Json::object();
     opts["hide_bitting"] = 1;
-    const auto rows = report::header_block(project, gen_of(project), report::read_options(opts));
+    const auto rows = report::header_block(project, gen_of(project), dated_options(opts));
     EXPECT_EQ(rows[0].second, "Key system");
     EXPECT_EQ(rows[1].second, "withheld / 1 keys   LOCKED  - keys are cut to this system");
     EXPECT_EQ(rows[3].second, "1  (TMK)");

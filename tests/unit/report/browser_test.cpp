@@ -48,7 +48,6 @@ protected:
         int rc = -1;
         run("pdfinfo -v >/dev/null 2>&1", &rc);
         if (rc != 0) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
-        fix_clock();
     }
     // Where the PDFs go: TOLVIK_PRINT_DIR keeps them for a look, else the scratch folder.
     std::string out(const std::string& name) {
@@ -65,9 +64,9 @@ TEST_F(Printing, KeyRecordPrintsLandscape) {
     opts["settings"] = settings();
     Json project = sample_project();
     project["labels"]["CK 5"]["notes"] = "Tenant <new> & \"urgent\"";
-    const auto b = report::build(project, report::read_options(opts));
+    const auto b = report::build(project, dated_options(opts));
     const std::string html = out("key_record.html");
-    report::write_html(html, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
+    report::write_html(html, project, b.gen, b.cylinders, b.doors, dated_options(opts));
     const auto [pages, w, h] = page_info(print_to_pdf(html, out("key_record.pdf"), scratch_));
     EXPECT_GE(pages, 3);
     EXPECT_GT(w, h) << "the key record prints landscape";
@@ -81,7 +80,7 @@ TEST_F(Printing, OrderPrintsPortrait) {
     project["existing"] = Json::parse(R"([{"qty": 2, "keyway": "KW1", "bitting": "11223", "tag": "K-1"}])");
     const auto gen = report::build(project).gen;
     const std::string html = out("key_order.html");
-    report::write_order_html(html, project, gen, report::read_options(opts));
+    report::write_order_html(html, project, gen, dated_options(opts));
     const auto [pages, w, h] = page_info(print_to_pdf(html, out("key_order.pdf"), scratch_));
     EXPECT_GE(pages, 1);
     EXPECT_LT(w, h) << "the order prints portrait";
@@ -116,9 +115,9 @@ TEST_F(Printing, ScheduleHeadingsHeadEveryPage) {
     project["system"]["levels"] = 2;
     project["system"]["chambers"] = Json::parse(R"([{"role": 2, "opts": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]},
         {"role": 2, "opts": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]}, {}, {}, {}])");
-    const auto b = report::build(project, report::read_options(opts));
+    const auto b = report::build(project, dated_options(opts));
     const std::string html = out("schedule.html");
-    report::write_html(html, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
+    report::write_html(html, project, b.gen, b.cylinders, b.doors, dated_options(opts));
     const std::string pdf = out("schedule.pdf");
     const int pages = std::get<0>(page_info(print_to_pdf(html, pdf, scratch_)));
     ASSERT_GE(pages, 3);
@@ -136,9 +135,9 @@ TEST_F(Printing, SectionHeadingsStayWithWhatFollows) {
     Json opts = Json::object();
     opts["settings"] = settings();
     const Json project = sample_project();
-    const auto b = report::build(project, report::read_options(opts));
+    const auto b = report::build(project, dated_options(opts));
     const std::string whole = out("sections.html");
-    report::write_html(whole, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
+    report::write_html(whole, project, b.gen, b.cylinders, b.doors, dated_options(opts));
     const std::string sheet = slurp(whole);
     auto section = [&](const std::string& from, const std::string& to) {
         const size_t a = sheet.find(from), z = sheet.find(to, a + 1);

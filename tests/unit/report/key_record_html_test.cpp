@@ -17,9 +17,9 @@ size_t count(const std::string& text, const std::string& what) {
 }
 
 std::string sheet_of(const Json& project, Json opts, const Scratch& scratch) {
-    const auto b = report::build(project, report::read_options(opts));
+    const auto b = report::build(project, dated_options(opts));
     const std::string path = scratch.path("sheet.html");
-    EXPECT_EQ(report::write_html(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts)), path);
+    EXPECT_EQ(report::write_html(path, project, b.gen, b.cylinders, b.doors, dated_options(opts)), path);
     return slurp(path);
 }
 
@@ -32,7 +32,6 @@ Json with(const char* json, const Json& s = settings()) {
 }  // namespace
 
 TEST(KeyRecordSheet, SampleHasEverySectionInOrder) {
-    fix_clock();
     Scratch scratch;
     const std::string h = sheet_of(sample_project(), with("{}"), scratch);
     EXPECT_EQ(h.rfind("<!doctype html><html><head><meta charset=\"utf-8\"><title>Cedar Court Apartments \u2014 key "

@@ -17,15 +17,14 @@ class KeyRecordBook : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
-        fix_clock();
     }
 
     Json book_of(const Json& project, const char* opts_json, const Json& s = settings()) {
         Json opts = Json::parse(opts_json);
         opts["settings"] = s;
-        const auto b = report::build(project, report::read_options(opts));
+        const auto b = report::build(project, dated_options(opts));
         const std::string path = scratch_.path("record.xlsx");
-        EXPECT_EQ(report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts)), path);
+        EXPECT_EQ(report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, dated_options(opts)), path);
         return read_book(path);
     }
 
@@ -402,9 +401,9 @@ TEST_F(KeyRecordBook, TopMasterOfAHugeSystemStillFitsItsCell) {
     Json opts = Json::object();
     opts["settings"] = settings();
     opts["sections"] = Json::array({"schedule"});
-    const auto b = report::build(project, report::read_options(opts));
+    const auto b = report::build(project, dated_options(opts));
     const std::string path = scratch_.path("huge.xlsx");
-    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
+    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, dated_options(opts));
     int rc = -1;
     const std::string tail = run("/usr/bin/python3 -c \"import openpyxl,sys; ws = openpyxl.load_workbook(sys.argv[1])"
                                  "['Key Schedule']; v = ws['M16'].value; print(len(v), v[-3:])\" '" + path + "'",
@@ -512,14 +511,13 @@ class BookUnderACommaLocale : public CommaLocale {};
 TEST_F(BookUnderACommaLocale, NumbersAreWrittenWithAPoint) {
     // The writer prints numbers with printf; under a decimal comma that made a file no spreadsheet opens.
     if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
-    fix_clock();
     Scratch scratch;
     Json opts = Json::object();
     opts["settings"] = settings();
     const Json project = sample_project();
-    const auto b = report::build(project, report::read_options(opts));
+    const auto b = report::build(project, dated_options(opts));
     const std::string path = scratch.path("record.xlsx");
-    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, report::read_options(opts));
+    report::write_xlsx(path, project, b.gen, b.cylinders, b.doors, dated_options(opts));
     const Json book = read_book(path);
     const Json& setup = sheet(book, "System Setup");
     int chart = 0;

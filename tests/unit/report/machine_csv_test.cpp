@@ -16,9 +16,13 @@ const std::string kSc1 =
     "0.231 0.387 0.543 0.699 0.855,0=0.335 1=0.320 2=0.305 3=0.290 4=0.275 5=0.260 6=0.245 7=0.230 8=0.215 "
     "9=0.200";
 
-std::string csv_of(const Json& project, const Scratch& scratch) {
+// The machine list of `project`, its keyways looked up in `keyways`.
+std::string csv_of(const Json& project, const Scratch& scratch,
+                   const Json& keyways = tolvik::keysys::DEFAULT_KEYWAYS()) {
+    report::Options opts;
+    opts.keyways = &keyways;
     const std::string path = scratch.path("order.csv");
-    EXPECT_EQ(report::write_machine_csv(path, project, report::build(project).gen, report::Options()), path);
+    EXPECT_EQ(report::write_machine_csv(path, project, report::build(project, opts).gen, opts), path);
     return slurp(path);
 }
 
@@ -151,7 +155,7 @@ TEST(MachineList, OutsideTextInEveryColumnStaysText) {
     Scratch scratch;
     std::ofstream(scratch.path("keyways.json"), std::ios::binary)
         << R"j({"keyways": {"SC1": {}, "EVIL": {"name": "=HYPERLINK(\"http://x\")", "blank": "@SUM(A1)"}}})j";
-    tolvik::keysys::load_keyways(scratch.path("keyways.json"));
+    const auto loaded = tolvik::keysys::load_keyways(scratch.path("keyways.json"));
     struct Case {
         const char* what;
         const char* system;  // merged into the sample's system
@@ -172,10 +176,9 @@ TEST(MachineList, OutsideTextInEveryColumnStaysText) {
         project["system"]["levels"] = 1;
         project["system"].update(Json::parse(c.system));
         project["existing"] = Json::parse(c.existing);
-        csv_of(project, scratch);
+        csv_of(project, scratch, *loaded.table);
         const Json rows = parsed(scratch);
         ASSERT_GT(rows.size(), c.row) << c.what;
         EXPECT_EQ(rows[c.row][c.column], c.written) << c.what;
     }
-    tolvik::keysys::load_keyways(scratch.path("missing.json"));  // the built-in table again
 }

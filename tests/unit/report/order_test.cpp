@@ -9,7 +9,7 @@ namespace report = tolvik::report;
 namespace {
 
 std::vector<report::OrderLine> lines_of(const Json& project) {
-    return report::order_lines(project, report::build(project).gen);
+    return report::order_lines(project, report::build(project).gen, tolvik::keysys::DEFAULT_KEYWAYS());
 }
 
 Json with_settings(const Json& s) {
@@ -141,10 +141,9 @@ TEST(OrderLines, CustomKeywayUncodedKeysAndMacsBreaks) {
 }
 
 TEST(OrderHeader, PairsAndToday) {
-    fix_clock();
     Json project = sample_project();
     project["prepared_by"] = "Pat";
-    auto h = report::order_header(project);
+    auto h = report::order_header(project, dated_options());
     const std::vector<report::Pair> want = {{"Order no.", ""},   {"Date", "05 Mar 2025"},
                                             {"Supplier", ""},    {"Contact", ""},
                                             {"Needed by", ""},   {"Deliver to", ""},
@@ -155,29 +154,28 @@ TEST(OrderHeader, PairsAndToday) {
     project.erase("name");
     Json s = settings();
     s["prepared_by"] = "Ann";
-    h = report::order_header(project, report::read_options(with_settings(s)));
+    h = report::order_header(project, dated_options(with_settings(s)));
     EXPECT_EQ(h[0].second + h[1].second + h[2].second + h[3].second + h[4].second + h[5].second, "421 MaySCNT");
     EXPECT_EQ(h[6].second, "Key system");
     EXPECT_EQ(h[7].second, "Ann");
     // Only a missing (or null) member is empty: a 0 or false typed into a field prints as itself.
     project["order"] = Json::parse(R"({"number": 0, "supplier": false, "contact": null})");
-    h = report::order_header(project);
+    h = report::order_header(project, dated_options());
     EXPECT_EQ(h[0].second, "0");
     EXPECT_EQ(h[2].second, "false");
     EXPECT_EQ(h[3].second, "");
     project.erase("order");
-    EXPECT_EQ(report::order_header(project)[1].second, "05 Mar 2025");
+    EXPECT_EQ(report::order_header(project, dated_options())[1].second, "05 Mar 2025");
 }
 
 TEST(OrderSheet, SampleMarkup) {
-    fix_clock();
     Scratch scratch;
     Json project = sample_project();
     project["labels"]["CK 2"]["qty"] = 3;
     project["order"]["notes"] = "Deliver <before> 9 & ring";
     const auto gen = report::build(project).gen;
     const std::string path = scratch.path("order.html");
-    EXPECT_EQ(report::write_order_html(path, project, gen, report::read_options(with_settings(settings()))), path);
+    EXPECT_EQ(report::write_order_html(path, project, gen, dated_options(with_settings(settings()))), path);
     const std::string h = slurp(path);
     EXPECT_EQ(h.rfind("<!doctype html><html><head><meta charset=\"utf-8\"><title>Cedar Court Apartments \u2014 key "
                       "order</title><style>",
@@ -201,7 +199,6 @@ TEST(OrderSheet, SampleMarkup) {
 }
 
 TEST(OrderSheet, EmptyNamelessUnverifiedAndBad) {
-    fix_clock();
     Scratch scratch;
     Json project = sample_project();
     project.erase("name");
@@ -211,7 +208,7 @@ TEST(OrderSheet, EmptyNamelessUnverifiedAndBad) {
     project["labels"]["TMK"] = Json::parse(R"({"qty": 0})");
     const auto gen = report::build(project).gen;
     const std::string path = scratch.path("order.html");
-    report::write_order_html(path, project, gen, report::read_options(with_settings(settings(""))));
+    report::write_order_html(path, project, gen, dated_options(with_settings(settings(""))));
     const std::string h = slurp(path);
     EXPECT_NE(h.find("<title>Key order \u2014 key order</title>"), std::string::npos);
     EXPECT_NE(h.find("<p class=\"sub\">Key system</p>"), std::string::npos);
@@ -232,11 +229,10 @@ class OrderBook : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!have_openpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
-        fix_clock();
     }
     Json book_of(const Json& project, const Json& s) {
         const std::string path = scratch_.path("order.xlsx");
-        EXPECT_EQ(report::write_order_xlsx(path, project, report::build(project).gen, report::read_options(with_settings(s))), path);
+        EXPECT_EQ(report::write_order_xlsx(path, project, report::build(project).gen, dated_options(with_settings(s))), path);
         return read_book(path);
     }
     Scratch scratch_;

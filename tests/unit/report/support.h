@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the print-out tests: the sample project, a scratch folder, a fixed clock, and running
+// Shared by the print-out tests: the sample project, a scratch folder, options of a fixed day, and running
 // the real readers (openpyxl, Python's csv module, Chromium).
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "report/options.h"
 #include "report/xlsx_book.h"
 
 #ifdef _WIN32
@@ -52,16 +53,13 @@ inline Json settings(const std::string& name = "Smith & Sons", const std::string
     return s;
 }
 
-inline void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value);
-#else
-    setenv(name, value, 1);
-#endif
+// The options of `request` as an export reads them, with the day printed on the sheets fixed:
+// 05 Mar 2025.
+inline tolvik::report::Options dated_options(const Json& request = Json::object()) {
+    tolvik::report::Options opts = tolvik::report::read_options(request);
+    opts.today = "05 Mar 2025";
+    return opts;
 }
-
-// Fixes the clock for dates printed on the sheets: 05 Mar 2025.
-inline void fix_clock() { set_env("TOLVIK_NOW", "2025-03-05 14:30"); }
 
 // A scratch folder, removed with everything in it at the end; workbooks written meanwhile are
 // assembled in it too.
