@@ -1,18 +1,7 @@
-// The Schedule's hold on the held design's rows: one set of row windows for the life of the view,
-// drawn again whenever a page arrives, and the row of one key by its index.
-import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
+// The row of one key of the held design by its index, for the Schedule's selected key.
+import { useEffect, useState } from 'preact/hooks';
 import { api, isError, isStaleHandle, type DesignSummary, type KeyRow } from '../../api/api';
 import { askAgain } from '../../state/held_design';
-
-interface Heard { subscribe(listener: () => void): () => void }
-
-/** Windows made once by `make`; the component draws again with every page they hear. */
-export function useRowWindows<T extends Heard>(make: () => T): T {
-  const [windows] = useState(make);
-  const [, setTick] = useState(0);
-  useLayoutEffect(() => windows.subscribe(() => setTick((t) => t + 1)), [windows]);
-  return windows;
-}
 
 interface Got { handle: string; row: KeyRow }
 

@@ -19,7 +19,8 @@ import type { KeyOrder, KeyQuery, KeyRow, Project } from '../../api/api';
 import { textOf } from '../../state/system';
 import { FilterBox } from '../../components/filter_box';
 import { KeyDetails } from './key_details';
-import { useKeyRow, useRowWindows } from './held_rows';
+import { useKeyRow } from './held_rows';
+import { useRowWindows } from '../../components/use_rows';
 import './schedule.css';
 
 const ROW_H = 30;
