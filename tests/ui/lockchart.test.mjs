@@ -5,18 +5,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { cannotRun, runBridge, startTolvik, workFolder } from './harness.mjs';
-import { project, sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
-
-/** 10 masters of 10 sub-masters of 50 change keys: more keys than the page may walk. */
-function largeSystem() {
-  const all = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
-  const chamber = (role, opts = []) => ({ role, opts });
-  return {
-    keyway: 'SC1', levels: 4, tmk: [2, 4, 1, 3, 0],
-    chambers: [chamber(2, all), chamber(3, all), chamber(4, [0, 1, 2, 3, 4]), chamber(4, all), chamber(1)],
-    coding: { enabled: true, building: '1', sep: '', tmk_code: '' },
-  };
-}
+import { largeSystem, project, sampleProject, sampleSystem, writeProjects } from './key_fixtures.mjs';
 
 /** What the schedule says: key id -> the set of lock labels it opens (room codes and entry doors). */
 function opensByKey(built) {

@@ -92,7 +92,7 @@ export function SystemKeys({ project, summary, designError, ordered }: Props) {
         <h2 id="order-keys-title">Keys of this system</h2>
         <span class="spacer" />
         <input type="search" id="order-filter" aria-label="Filter the keys" placeholder="Filter by key, stamp, bitting, door…"
-          value={filter} onInput={(e) => setFilter((e.target as HTMLInputElement).value)} />
+          value={filter} onInput={(e) => { setFilter((e.target as HTMLInputElement).value); setBulkProblem(null); }} />
       </div>
       <LevelDefaults project={project} levels={summary.levels} />
       <div class="bulk-qty" role="group" aria-label="Set the quantity of many keys">
