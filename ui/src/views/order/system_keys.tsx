@@ -68,7 +68,7 @@ export function SystemKeys({ project, summary, designError, ordered }: Props) {
     const range = level === null ? { query, first: 0, count: shown ?? 0 } : levelRange(summary, level);
     const what = level !== null ? levelName(level, summary.levels) : text ? `the ${range.count} keys shown` : `all ${range.count} keys`;
     setBulkProblem(null);
-    if (level === null && shown === null) return;
+    if (level === null && shown === null) { setBulkProblem('The keys are still being read: set them once they are shown.'); return; }
     if (range.count === 0) { setBulkProblem('No key to set: the filter shows none.'); return; }
     if (range.count > BULK_MOST) {
       setBulkProblem(`That is ${range.count.toLocaleString('en')} keys: set at most ${BULK_MOST.toLocaleString('en')} at once ` +
