@@ -92,7 +92,7 @@ async function filterChart(app, text, count) {
 
 test('lock chart: marks agree with the schedule; filter; print layout; a large system', { skip: cannotRun() }, async (t) => {
   const work = workFolder('lockchart');
-  writeProjects(`${work}/data`, sampleProject(), project('Campus', 'Campus.json', largeSystem()));
+  writeProjects(`${work}/data`, sampleProject(), project('Works', 'Works.json', largeSystem()));
   const [built, large] = runBridge(`${work}/data`, [['build', [sampleSystem()]], ['build', [largeSystem()]]]);
   const opens = opensByKey(built);
   const app = await startTolvik('lockchart', { work });
@@ -142,8 +142,9 @@ test('lock chart: marks agree with the schedule; filter; print layout; a large s
       const largeOpens = opensByKey(large);
       const locks = large.doors.length + large.pinning.length;
       await page.click('#nav-projects');
-      await page.click('button[aria-label="Open Campus"]');
-      await app.waitText('#project-name', /^Campus$/);
+      await page.waitForSelector('button[aria-label="Open Works"]');
+      await page.click('button[aria-label="Open Works"]');
+      await app.waitText('#project-name', /^Works$/);
       await page.click('#nav-lockchart');
       await filterChart(app, '', new RegExp(`^${large.nodes.length.toLocaleString('en')} keys × ${locks.toLocaleString('en')} locks$`));
       assert.ok(large.nodes.length > 5000);
@@ -155,12 +156,25 @@ test('lock chart: marks agree with the schedule; filter; print layout; a large s
       const size = `${large.nodes.length.toLocaleString('en')} keys × ${locks.toLocaleString('en')} locks`;
       await app.waitText('#message', new RegExp(`too large to print \\(${size}\\)\\. Filter it to at most 400 keys and 60 locks`));
 
-      // A sub-master: itself and its change keys, against its group's door and its rooms.
-      const sub = large.nodes.find((n) => n.level === 3 && n.code.endsWith('5'));
-      const want = keptByFilter(large, largeOpens, sub.code);
-      await filterChart(app, sub.code, new RegExp(`^${want.keys.toLocaleString('en')} keys × ${want.locks.toLocaleString('en')} locks$`));
-      assert.ok(want.locks > 1 && want.keys > 1, sub.code);
+      // The start of a sub-master's stamp code: it and its change keys, against their group's door
+      // and their rooms; small enough to print.
+      const text = large.nodes.find((n) => n.id === 'M3-57').code.slice(0, -2);
+      const want = keptByFilter(large, largeOpens, text);
+      await filterChart(app, text, new RegExp(`^${want.keys} keys × ${want.locks} locks$`));
+      assert.ok(want.keys > 50 && want.locks > 50, text);
       await checkCells(page, largeOpens, [[0, 0], [1e7, 1e7]]);
+      await page.evaluate(() => { delete document.documentElement.dataset.printed; });
+      await app.clickText('.chart-bar button', 'Print…');
+      await page.waitForFunction(() => document.documentElement.dataset.printed === 'yes');
+      const printed = await page.evaluate(() => ({
+        locks: [...document.querySelectorAll('#print-root thead th span')].map((c) => c.textContent),
+        rows: [...document.querySelectorAll('#print-root tbody tr')].map((tr) => [...tr.children].map((c) => c.textContent)),
+      }));
+      assert.equal(printed.locks.length, want.locks);
+      assert.equal(printed.rows.length, want.keys);
+      for (const [key, , ...cells] of printed.rows) {
+        assert.deepEqual(cells, printed.locks.map((l) => (largeOpens.get(key).has(l) ? '●' : '')), key);
+      }
       assert.deepEqual(await app.checkAccessibility('#view'), []);
       await app.shot('lockchart-large');
     });

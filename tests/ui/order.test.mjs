@@ -160,11 +160,11 @@ test('default quantities per level fill keys with none of their own; a bad one i
 
     // A system of 5,111 keys: its list is read in windows and filtered in the back end; "Set"
     // refuses more than 5,000 keys at once beside its button, and sets the keys a filter keeps.
-    writeProjects(app.data, project('Campus', 'Campus.json', largeSystem()));
+    writeProjects(app.data, project('Works', 'Works.json', largeSystem()));
     await page.click('#nav-projects');
-    await page.waitForSelector('button[aria-label="Open Campus"]');
-    await page.click('button[aria-label="Open Campus"]');
-    await app.waitText('#project-name', /^Campus$/);
+    await page.waitForSelector('button[aria-label="Open Works"]');
+    await page.click('button[aria-label="Open Works"]');
+    await app.waitText('#project-name', /^Works$/);
     await page.click('#nav-order');
     await page.waitForSelector(qtyField('TMK'));
     await typeInto(page, '#bulk-qty', '2');
