@@ -336,9 +336,13 @@ std::string HeldDesigns::locks(const Json& handle, const Json& query) {
     check_query(query);
     const Window window = read_window(query);
     const std::string filter = query_text(query, "filter");
+    // "opened": the locks the kept keys open (the lock chart's columns), not the locks whose key matches.
+    const bool opened = query_flag(query, "opened");
+    const std::string asked = (opened ? "o" : "m") + filter;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!held->last_locks || held->last_locks->first != filter) {
-        held->last_locks.emplace(filter, profile::matching_locks(held->design, held->labels, filter));
+    if (!held->last_locks || held->last_locks->first != asked) {
+        held->last_locks.emplace(asked, opened ? profile::opened_locks(held->design, held->labels, filter)
+                                               : profile::matching_locks(held->design, held->labels, filter));
     }
     const profile::LockSelection& locks = held->last_locks->second;
     const profile::Design& d = held->design;
@@ -363,6 +367,11 @@ std::string HeldDesigns::locks(const Json& handle, const Json& query) {
         // The key's id: the page names a room's door from the label of its key.
         w.key("key_id");
         w.value(d.gen.nodes[static_cast<size_t>(key)].id);
+        // The key's path: a key opens a room when its own path begins the room key's path.
+        w.key("key_path");
+        w.begin_array();
+        for (const int step : d.gen.nodes[static_cast<size_t>(key)].path) w.value(step);
+        w.end_array();
         w.end_object();
     }
     w.end_array();

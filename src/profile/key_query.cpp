@@ -301,4 +301,35 @@ LockSelection matching_locks(const Design& design, const KeyLabels& labels, std:
     return out;
 }
 
+LockSelection opened_locks(const Design& design, const KeyLabels& labels, std::string_view filter) {
+    const KeyMatcher match(design, labels, filter);
+    const auto& nodes = design.gen.nodes;
+    const size_t base = nodes.size() - design.cylinders.size();
+    std::vector<char> door_on(design.doors.size(), match.keeps_all());
+    std::vector<char> room_on(design.cylinders.size(), match.keeps_all());
+    for (size_t i = 0; i < nodes.size() && !match.keeps_all(); ++i) {
+        if (!match(static_cast<int>(i))) continue;
+        const keysys::KeyNode& n = nodes[i];
+        if (n.level == 1) {
+            // The top master opens every lock.
+            std::fill(door_on.begin(), door_on.end(), 1);
+            std::fill(room_on.begin(), room_on.end(), 1);
+            break;
+        }
+        // A change key opens its own room; a master the run of change keys beneath it.
+        const size_t from = n.level == design.gen.levels ? i : n.opens_begin;
+        const size_t to = n.level == design.gen.levels ? i + 1 : n.opens_end;
+        for (size_t k = std::max(from, base); k < to; ++k) room_on[k - base] = 1;
+        // A key below the top opens the entry door of its group.
+        const int door = n.path.empty() ? -1 : n.path[0] - 1;
+        if (door >= 0 && static_cast<size_t>(door) < door_on.size()) door_on[static_cast<size_t>(door)] = 1;
+    }
+    LockSelection out;
+    for (size_t d = 0; d < door_on.size(); ++d)
+        if (door_on[d]) out.doors.push_back(static_cast<int>(d));
+    for (size_t r = 0; r < room_on.size(); ++r)
+        if (room_on[r]) out.rooms.push_back(static_cast<int>(r));
+    return out;
+}
+
 }  // namespace tolvik::profile

@@ -57,6 +57,10 @@ struct LockSelection {
 };
 LockSelection matching_locks(const Design& design, const KeyLabels& labels, std::string_view filter);
 
+// The locks some key the filter keeps opens, as indices as above: the lock chart's columns, which
+// narrow to what the keys on its rows open (a master's rooms stay with it).
+LockSelection opened_locks(const Design& design, const KeyLabels& labels, std::string_view filter);
+
 // The key a lock belongs to, as a node index: a room cylinder's change key, a door's group master.
 int room_key(const Design& design, int room);
 int door_key(int door);

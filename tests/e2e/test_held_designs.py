@@ -48,6 +48,17 @@ def expected_wafers(built):
     return [by_wafers[k] for k in sorted(by_wafers)]
 
 
+def expected_opened(built, text):
+    """The locks (door, index) some key whose id, stamp code or bitting holds `text` opens, doors first."""
+    text = text.strip().lower()
+    kept = [n for n in built["nodes"] if not text or text in "\n".join([n["id"], n["code"], n["bitting"]]).lower()]
+    change = built["nodes"][len(built["nodes"]) - len(built["pinning"]):]
+    doors = [d for d in range(len(built["doors"]))
+             if any(n["level"] == 1 or (n["level"] > 1 and n["path"][0] - 1 == d) for n in kept)]
+    rooms = [r for r, c in enumerate(change) if any(c["path"][:len(n["path"])] == n["path"] for n in kept)]
+    return [(True, d) for d in doors] + [(False, r) for r in rooms]
+
+
 def system_x():
     """Three levels on SC4 whose entry doors stack four master wafers in chamber 4."""
     def chamber(role, opts=()):
@@ -183,6 +194,25 @@ class WindowsTest(HeldDesignTest):
         self.assertEqual([r["lock"]["label"] for r in window["rows"]], ["Entry 120"], "a lock's own label matches")
         self.assertEqual(window["doors"], 1)
 
+    def test_the_locks_the_kept_keys_open(self):
+        handle = self.design()["handle"]
+        cases = [
+            # (filter, the labels of the locks the keys it keeps open)
+            ("M2-2", ["Entry 120", "121", "122", "123", "124"]),  # a master: its door and rooms
+            ("CK 5", ["Entry 120", "121"]),  # a change key: its room and its group's door
+            ("120", ["Entry 120", "121", "122", "123", "124"]),  # M2-2's stamp code
+            ("Entry 12", []),  # a lock's own label keeps no key
+        ]
+        for text, labels in cases:
+            with self.subTest(filter=text):
+                rows, _ = self.all_rows("design_locks", handle, {"filter": text, "opened": True})
+                self.assertEqual([r["lock"]["label"] for r in rows], labels)
+        rows, matches = self.all_rows("design_locks", handle, {"filter": "TMK", "opened": True})
+        self.assertEqual(matches, 40, "the top master opens every lock")
+        self.assertEqual(self.bridge.call("design_locks", handle, {"filter": "CK 5", "opened": False})["matches"], 1)
+        answer = self.bridge.call("design_locks", handle, {"opened": "yes"})
+        self.assertTrue(answer["error"].startswith("TypeError: "), answer)
+
     def test_children_of_a_key(self):
         built = self.bridge.call("build", sample_document()["system"])
         handle = self.design()["handle"]
@@ -287,6 +317,10 @@ class WindowsEqualBuildTest(HeldDesignTest):
                 locks, _ = self.all_rows("design_locks", handle, {}, size=size)
                 self.assertEqual([r["lock"] for r in locks], built["doors"] + built["pinning"])
                 self.assertEqual([r["key_id"] for r in locks], [built["nodes"][r["key"]]["id"] for r in locks])
+                self.assertEqual([r["key_path"] for r in locks], [built["nodes"][r["key"]]["path"] for r in locks])
+                text = rng.choice(built["nodes"])[rng.choice(["id", "code", "bitting"])][:rng.randint(1, 4)]
+                opened, _ = self.all_rows("design_locks", handle, {"filter": text, "opened": True}, size=size)
+                self.assertEqual([(r["door"], r["index"]) for r in opened], expected_opened(built, text), text)
                 self.assertEqual(summary["wafers"], expected_wafers(built))
                 parent = rng.randrange(len(built["nodes"]))
                 children, _ = self.all_rows("design_children", handle, {}, parent, size=size)

@@ -145,7 +145,7 @@ const VIEW_FILLED = {
   schedule: () => !!document.querySelector('#blade svg, .key-details .blade-box.bad-text')
     || /no blade to draw/.test(document.querySelector('.key-details')?.textContent || ''),
   pinning: () => !!document.querySelector('#pinning-count') && !!document.querySelector('.cyl, .cyl-list .empty'),
-  lockchart: () => !!document.querySelector('#chart-count') && !!document.querySelector('.chart-scroll .row-head'),
+  lockchart: () => !!document.querySelector('.chart-scroll .row-head') && !document.querySelector('.chart-scroll .loading'),
   audit: () => document.querySelector('.audit-summary')?.getAttribute('aria-busy') === 'false'
     && !!document.querySelector('#audit-interchange, #audit-error'),
   order: () => !!document.querySelector('.order-preview[data-preview="current"]'),

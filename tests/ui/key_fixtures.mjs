@@ -35,6 +35,16 @@ export function macsProject() {
   return project('MACS break', 'macs_break.json', system);
 }
 
+/** 5,111 keys: 10 masters of 10 sub-masters of 50 change keys, more than the page may walk. */
+export function largeSystem() {
+  const all = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+  return {
+    keyway: 'SC1', levels: 4, tmk: [2, 4, 1, 3, 0],
+    chambers: [chamber(2, all), chamber(3, all), chamber(4, [0, 1, 2, 3, 4]), chamber(4, all), chamber(1)],
+    coding: { enabled: true, building: '1', sep: '', tmk_code: '' },
+  };
+}
+
 /** A 100,000-key system: 10 masters, 1,000 sub-masters, 100,000 change keys. */
 export function systemB() {
   const all = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];

@@ -7,6 +7,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { cannotRun, noDialogHook, readProject, startTolvik, typeInto, workFolder } from './harness.mjs';
 import { ORDER_PROJECT, placeProject, parseCsv, previewRows } from './order_fixture.mjs';
+import { largeSystem, project, writeProjects } from './key_fixtures.mjs';
 
 const qtyField = (id) => `input[data-key="${id}"]`;
 
@@ -105,7 +106,7 @@ test('quantities, marks, existing keys, and a preview that matches the written m
   }
 });
 
-test('default quantities per level fill keys with none of their own; a bad one is refused beside its field', { skip: cannotRun() }, async () => {
+test('default quantities per level fill keys with none of their own; a bad one is refused beside its field; a large system', { skip: cannotRun() }, async () => {
   const work = workFolder('order-defaults');
   placeProject(work);
   const app = await startTolvik('order-defaults', { work });
@@ -156,6 +157,31 @@ test('default quantities per level fill keys with none of their own; a bad one i
     await app.ctrl('s');
     await page.waitForFunction(() => !document.querySelector('#unsaved'));
     assert.equal('qty_defaults' in readProject(app.data, 'Order_test.json'), false);
+
+    // A system of 5,111 keys: its list is read in windows and filtered in the back end; "Set"
+    // refuses more than 5,000 keys at once beside its button, and sets the keys a filter keeps.
+    writeProjects(app.data, project('Works', 'Works.json', largeSystem()));
+    await page.click('#nav-projects');
+    await page.waitForSelector('button[aria-label="Open Works"]');
+    await page.click('button[aria-label="Open Works"]');
+    await app.waitText('#project-name', /^Works$/);
+    await page.click('#nav-order');
+    await page.waitForSelector(qtyField('TMK'));
+    await typeInto(page, '#bulk-qty', '2');
+    await page.select('#bulk-scope', 'shown');
+    await page.click('#bulk-apply');
+    await app.waitText('#bulk-problem', /^That is 5,111 keys: set at most 5,000 at once/);
+    assert.equal(await page.$('#unsaved'), null, 'nothing was set');
+    await typeInto(page, '#order-filter', 'M3-7');
+    await page.waitForSelector(qtyField('M3-70'));
+    assert.equal(await page.$eval('#bulk-scope option[value="shown"]', (o) => o.textContent), 'the 11 keys shown');
+    await page.click('#bulk-apply');
+    await app.waitText('#message', /Quantity "2" set for the 11 keys shown/);
+    assert.deepEqual(await page.$$eval('.order-keys input[data-key]', (l) => l.slice(0, 2).map((i) => [i.dataset.key, i.value])),
+      [['M3-7', '2'], ['M3-70', '2']]);
+    assert.equal(await page.$('#bulk-problem'), null);
+    assert.deepEqual(await app.checkAccessibility(), []);
+    await app.shot('order-large');
     assert.deepEqual(app.errors, []);
   } finally {
     await app.stop();

@@ -154,9 +154,9 @@ export interface OpensResult {
  *  directly beneath it. */
 export interface KeyRow extends KeyNode { opens_count: number; index: number; children: number }
 /** A lock as a window gives it: its cylinder, whether it is an entry door, its place in its list
- *  (the doors' or the room cylinders') and the index and id of its key (a room's change key, a
- *  door's group master). */
-export interface LockRow { lock: Cylinder; door: boolean; index: number; key: number; key_id: string }
+ *  (the doors' or the room cylinders') and the index, id and path of its key (a room's change key,
+ *  a door's group master). */
+export interface LockRow { lock: Cylinder; door: boolean; index: number; key: number; key_id: string; key_path: number[] }
 /** How many cylinders hold `wafers` master wafers in their fullest chamber, how many of those are
  *  entry doors, and the first of them (entry doors first) with that chamber, numbered from 1. */
 export interface WaferCount { wafers: number; cylinders: number; doors: number; label: string; chamber: number }
@@ -184,10 +184,12 @@ export interface KeyWindow extends RowWindow<KeyRow> { found?: number }
 export interface WindowRange { first?: number; count?: number }
 /** The orders of the keys the back end knows. */
 export type KeyOrder = 'key' | 'stamp' | 'bitting' | 'door' | 'holder' | 'date';
-/** Which locks a window keeps: those of the keys or labels that hold the filter's text. */
-export interface LockQuery { filter?: string }
+/** Which locks a window keeps: those of the keys or labels that hold the filter's text, or with
+ *  `opened` those that some key holding it opens. */
+export interface LockQuery { filter?: string; opened?: boolean }
 /** Which keys a window keeps, and in which order. */
-export interface KeyQuery extends LockQuery {
+export interface KeyQuery {
+  filter?: string;
   sort?: KeyOrder; descending?: boolean; macs_only?: boolean;
   /** A key's index: the window then says where that key stands among the matches (`found`). */
   find?: number;

@@ -5,7 +5,7 @@ import { useMemo } from 'preact/hooks';
 import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { projectStore } from '../../state/project';
-import { designStore } from '../../state/design';
+import { heldDesignStore } from '../../state/held_design';
 import { appStore } from '../../state/app';
 import { openExport } from '../../components/export_dialog';
 import { OrderFields } from './order_fields';
@@ -17,7 +17,7 @@ import './order.css';
 
 function OrderView() {
   const { project } = useStore(projectStore);
-  const { design, error: designError } = useStore(designStore);
+  const { summary, error: designError } = useStore(heldDesignStore);
   const { keyways } = useStore(appStore);
   const { preview, of, error } = usePreview(project);
 
@@ -42,7 +42,7 @@ function OrderView() {
   return (
     <>
       <OrderFields project={project} exports={exports} />
-      <SystemKeys project={project} design={design} designError={designError} ordered={marksValid ? ordered : null} />
+      <SystemKeys project={project} summary={summary} designError={designError} ordered={marksValid ? ordered : null} />
       <ExistingKeys project={project} keyways={keyways} />
       <OrderPreviewCard preview={preview} current={of === project && !error} error={error} />
     </>

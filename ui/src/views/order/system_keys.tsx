@@ -1,14 +1,19 @@
 // The quantity of each key of the system: a default per level for keys with none of their own, one
-// field per key, and "set all" for a level or for the keys the filter shows. A quantity that leaves a key off the order is marked beside its field; the
-// mark comes from the back end's own order lines, so it says exactly what the print-outs will do.
-import { useMemo, useState } from 'preact/hooks';
-import type { DesignResult, Label, Project } from '../../api/api';
+// field per key, and "set all" for a level or for the keys the filter shows. A quantity that leaves
+// a key off the order is marked beside its field; the mark comes from the back end's own order
+// lines, so it says exactly what the print-outs will do. The keys are read a window at a time from
+// the design the back end holds (it filters them too).
+import { useState } from 'preact/hooks';
+import type { DesignSummary, KeyQuery, Label, Project } from '../../api/api';
 import { VirtualTable } from '../../components/virtual_table';
-import { filteredKeys, levelName as kindOf } from '../../state/key_rows';
+import { useRowWindows } from '../../components/use_rows';
+import { keyWindows, showHeld } from '../../state/design_windows';
+import { levelName as kindOf } from '../../state/key_rows';
 import { textOf } from '../../state/system';
 import { say } from '../../state/messages';
 import { blankQty, levelDefaultText, setQty } from './edits';
 import { change } from './change';
+import { keyIds, levelRange, BULK_MOST } from './key_ids';
 import { LevelDefaults } from './level_defaults';
 
 function levelName(level: number, levels: number): string {
@@ -17,28 +22,38 @@ function levelName(level: number, levels: number): string {
   return `level ${level}: the masters`;
 }
 
+const COLUMNS = [
+  { title: 'Key', width: '6em' }, { title: 'What', width: '8em' }, { title: 'Stamp', width: '7em' },
+  { title: 'Bitting', width: '8em' }, { title: 'Door', width: 'minmax(6em, 1fr)' }, { title: 'Qty', width: '15em' },
+];
+/** A row whose window is still being read: as high as the others, saying so in its first cell. */
+const loadingRow = () => [<span class="muted">Loading…</span>, ...COLUMNS.slice(1).map(() => '')];
+
 interface Props {
   project: Project;
-  design: DesignResult | null;
+  summary: DesignSummary | null;
   designError: string | null;
   /** Ids of the system's keys on the order, by the back end's reading; null while it is being worked out. */
   ordered: Set<string> | null;
 }
 
-export function SystemKeys({ project, design, designError, ordered }: Props) {
+export function SystemKeys({ project, summary, designError, ordered }: Props) {
   const [filter, setFilter] = useState('');
   const [bulk, setBulk] = useState('');
   const [scope, setScope] = useState('shown');
+  const [setting, setSetting] = useState(false);
+  const [bulkProblem, setBulkProblem] = useState<string | null>(null);
+  const keys = useRowWindows(() => keyWindows());
   const labels: Record<string, Label> = project.labels ?? {};
   const locked = !!project.locked;
-  const nodes = design ? design.nodes : null;
+  const text = filter.trim();
+  const query: KeyQuery = text ? { filter: text } : {};
+  showHeld(keys, query);
+  const shown = keys.matches;
+  // Until the back end has said how many keys the filter keeps, the first window is asked for.
+  if (summary && shown === null) keys.row(0);
 
-  // The Schedule's matcher: its per-design cache of key texts, one pass per filter change; labels
-  // matter only while a filter is set.
-  const shown = useMemo(() => (design ? filteredKeys(design, project, filter) : new Int32Array(0)),
-    [design, filter, filter.trim() ? project.labels : null]);
-
-  if (!design || !nodes) {
+  if (!summary) {
     return (
       <section class="card" aria-labelledby="order-keys-title">
         <h2 id="order-keys-title">Keys of this system</h2>
@@ -48,33 +63,38 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
     );
   }
 
-  const applyAll = () => {
-    let ids: string[];
-    let what: string;
-    if (scope === 'shown') {
-      ids = Array.from(shown, (i) => nodes[i].id);
-      what = filter.trim() ? `the ${ids.length} keys shown` : `all ${ids.length} keys`;
-    } else {
-      const level = Number(scope);
-      ids = nodes.filter((n) => n.level === level).map((n) => n.id);
-      what = levelName(level, design.levels);
+  const applyAll = async () => {
+    const level = scope === 'shown' ? null : Number(scope);
+    const range = level === null ? { query, first: 0, count: shown ?? 0 } : levelRange(summary, level);
+    const what = level !== null ? levelName(level, summary.levels) : text ? `the ${range.count} keys shown` : `all ${range.count} keys`;
+    setBulkProblem(null);
+    if (level === null && shown === null) { setBulkProblem('The keys are still being read: set them once they are shown.'); return; }
+    if (range.count === 0) { setBulkProblem('No key to set: the filter shows none.'); return; }
+    if (range.count > BULK_MOST) {
+      setBulkProblem(`That is ${range.count.toLocaleString('en')} keys: set at most ${BULK_MOST.toLocaleString('en')} at once ` +
+        '(filter them first), or give a whole level its default quantity above.');
+      return;
     }
-    if (ids.length === 0) { say('No key to set: the filter shows none.', 'error'); return; }
+    setSetting(true);
+    const ids = await keyIds(summary.handle, range);
+    setSetting(false);
+    if (typeof ids === 'string') { setBulkProblem(ids); return; }
     if (change(`Set the quantity of ${ids.length} key${ids.length === 1 ? '' : 's'}`, (p) => setQty(p, ids, bulk))) {
       say(bulk.trim() ? `Quantity "${bulk}" set for ${what}.` : `Quantity cleared for ${what}: each is ordered once.`, 'ok');
     }
   };
 
-  const levelsList = Array.from({ length: design.levels }, (_, i) => i + 1);
+  const levelsList = Array.from({ length: summary.levels }, (_, i) => i + 1);
+  const count = shown ?? 0;
   return (
     <section class="card order-keys" aria-labelledby="order-keys-title">
       <div class="card-head">
         <h2 id="order-keys-title">Keys of this system</h2>
         <span class="spacer" />
         <input type="search" id="order-filter" aria-label="Filter the keys" placeholder="Filter by key, stamp, bitting, door…"
-          value={filter} onInput={(e) => setFilter((e.target as HTMLInputElement).value)} />
+          value={filter} onInput={(e) => { setFilter((e.target as HTMLInputElement).value); setBulkProblem(null); }} />
       </div>
-      <LevelDefaults project={project} levels={design.levels} />
+      <LevelDefaults project={project} levels={summary.levels} />
       <div class="bulk-qty" role="group" aria-label="Set the quantity of many keys">
         <label class="check">
           <span>Set quantity</span>
@@ -83,28 +103,31 @@ export function SystemKeys({ project, design, designError, ordered }: Props) {
         </label>
         <label class="check">
           <span>for</span>
-          <select id="bulk-scope" value={scope} onChange={(e) => setScope((e.target as HTMLSelectElement).value)}>
-            <option value="shown">{filter.trim() ? `the ${shown.length} keys shown` : `all ${nodes.length} keys`}</option>
-            {levelsList.map((l) => <option key={l} value={String(l)}>{levelName(l, design.levels)}</option>)}
+          <select id="bulk-scope" value={scope} onChange={(e) => { setScope((e.target as HTMLSelectElement).value); setBulkProblem(null); }}
+            aria-describedby={bulkProblem ? 'bulk-problem' : undefined}>
+            <option value="shown">{shown === null ? 'the keys shown' : text ? `the ${shown} keys shown` : `all ${shown} keys`}</option>
+            {levelsList.map((l) => <option key={l} value={String(l)}>{levelName(l, summary.levels)}</option>)}
           </select>
         </label>
-        <button type="button" id="bulk-apply" disabled={locked} onClick={applyAll}>Set</button>
-        <span class="muted hint">A blank quantity orders the key in its level's default (once when there is none); 0 leaves it off the order.</span>
+        <button type="button" id="bulk-apply" disabled={locked || setting} onClick={() => { void applyAll(); }}>
+          {setting ? 'Reading the keys…' : 'Set'}
+        </button>
+        {bulkProblem
+          ? <span id="bulk-problem" class="bad-text" role="alert">{bulkProblem}</span>
+          : <span class="muted hint">A blank quantity orders the key in its level's default (once when there is none); 0 leaves it off the order.</span>}
       </div>
-      <div class="order-table" style={{ height: `${34 + 34 * Math.min(Math.max(shown.length, 3), 9) + 4}px` }}>
-        <VirtualTable label="Quantity of each key" count={shown.length} rowHeight={34}
-          empty={filter.trim() ? `No key matches "${filter}".` : 'This system has no keys.'}
-          columns={[
-            { title: 'Key', width: '6em' }, { title: 'What', width: '8em' }, { title: 'Stamp', width: '7em' },
-            { title: 'Bitting', width: '8em' }, { title: 'Door', width: 'minmax(6em, 1fr)' }, { title: 'Qty', width: '15em' },
-          ]}
+      <div class="order-table" style={{ height: `${34 + 34 * Math.min(Math.max(count, 3), 9) + 4}px` }} aria-busy={shown === null ? 'true' : undefined}>
+        <VirtualTable label="Quantity of each key" count={shown === null ? 1 : shown} rowHeight={34}
+          empty={text ? `No key matches "${filter}".` : 'This system has no keys.'}
+          columns={COLUMNS}
           row={(i) => {
-            const n = nodes[shown[i]];
+            const n = keys.row(i);
+            if (!n) return loadingRow();
             const lab = labels[n.id];
             const qty = lab ? lab.qty : undefined;
             const off = ordered !== null && !ordered.has(n.id);
             return [
-              <span class="mono">{n.id}</span>, kindOf(n, design.levels), <span class="mono">{n.code || n.id}</span>,
+              <span class="mono">{n.id}</span>, kindOf(n, summary.levels), <span class="mono">{n.code || n.id}</span>,
               <span class="mono">{n.bitting}</span>, textOf(lab?.door),
               <QtyField id={n.id} qty={qty} off={off} locked={locked} fallback={levelDefaultText(project, n.level)} />,
             ];
