@@ -6,13 +6,14 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useStore } from '../../components/use_store';
 import { VirtualTable } from '../../components/virtual_table';
 import { projectStore, current } from '../../state/project';
-import { designStore } from '../../state/design';
+import { heldDesignStore } from '../../state/held_design';
 import { appStore } from '../../state/app';
-import type { AuditLock, AuditResult } from '../../api/api';
+import type { AuditLock, AuditResult, Project } from '../../api/api';
 import { auditStore, basisOf, otherProject, requestAudit, sameBasis } from '../../state/audit';
 import { Summary } from './summary';
 import { LostKey } from './lost_key';
-import { doorsOf, kindWord } from '../../state/audit_words';
+import { kindWord } from '../../state/audit_words';
+import { doorsOf, lockKeysWithDoors } from '../../state/lock_doors';
 import './audit.css';
 
 /** How long the view waits after it is shown before it audits (a quick pass through it costs nothing). */
@@ -84,10 +85,26 @@ function AuditError({ error }: { error: string }) {
   );
 }
 
+/** Lock label -> the door its key's label names, for the locks of the held design whose keys the
+ *  labels give a door (read again with every new design or change of the labels it holds). */
+function useLockDoors(project: Project | null): Map<string, string> {
+  const { summary, revision } = useStore(heldDesignStore);
+  const [got, setGot] = useState<{ handle: string; keys: Map<string, string> } | null>(null);
+  useEffect(() => {
+    const open = projectStore.get().project;
+    if (!summary || !open) return undefined;
+    let live = true;
+    void lockKeysWithDoors(summary, open).then((keys) => { if (live && keys) setGot({ handle: summary.handle, keys }); });
+    return () => { live = false; };
+  }, [summary, revision]);
+  const keys = got && summary && got.handle === summary.handle ? got.keys : null;
+  return useMemo(() => doorsOf(keys ?? new Map(), project), [keys, project?.labels]);
+}
+
 export function AuditView() {
   const { project } = useStore(projectStore);
   const st = useStore(auditStore);
-  const { design } = useStore(designStore);
+  const { summary } = useStore(heldDesignStore);
   useStore(appStore);
 
   const asked = useRef(false);
@@ -103,7 +120,7 @@ export function AuditView() {
     return () => clearTimeout(timer);
   }, []);
 
-  const doors = useMemo(() => doorsOf(design, project), [design, project?.labels]);
+  const doors = useLockDoors(project);
   if (!project) return null;
   const foreign = otherProject(st.of, project);
   const result = foreign ? null : st.result;
@@ -135,7 +152,7 @@ export function AuditView() {
         {!result && !error && <p class="muted">{running ? 'Working out which bittings turn which locks…' : 'The audit runs in a moment.'}</p>}
       </section>
       {result && <LocksTable result={result} doors={doors} />}
-      <LostKey project={project} design={design} doors={doors} />
+      <LostKey project={project} summary={summary} doors={doors} />
     </div>
   );
 }
