@@ -20,6 +20,13 @@ test('a key id names a key of the design, at its level, only within its level\'s
   for (const [id, design, level] of cases) assert.equal(m.keyLevel(id, design), level, id);
 });
 
+test('a key id says where its key stands in the node list', () => {
+  const four = { levels: 4, counts: { 1: 1, 2: 2, 3: 4, 4: 8 } };
+  const cases = [['TMK', SAMPLE, 0], ['M2-1', SAMPLE, 1], ['M2-8', SAMPLE, 8], ['CK 1', SAMPLE, 9], ['CK 32', SAMPLE, 40],
+    ['CK 33', SAMPLE, null], ['M3-1', four, 3], ['M3-4', four, 6], ['CK 1', four, 7], ['CK 8', four, 14], ['1.2.3', four, null]];
+  for (const [id, design, index] of cases) assert.equal(m.keyIndex(id, design), index, id);
+});
+
 test('only a label that says something on a key of the design can move', () => {
   assert.equal(m.hasLabelledKey({ 'CK 1': { door: 'A' } }, SAMPLE), true);
   assert.equal(m.hasLabelledKey({ 'CK 1': {} }, SAMPLE), false);

@@ -17,3 +17,14 @@ export function keyLevel(id: string, d: LevelCounts): number | null {
   if (change && d.levels > 1 && Number(change[1]) <= (d.counts[String(d.levels)] ?? 0)) return d.levels;
   return null;
 }
+
+/** Where the key `id` stands in the design's node list (its keys level by level, each level in its
+ *  own numbering), or null when it names none of its keys. */
+export function keyIndex(id: string, d: LevelCounts): number | null {
+  const level = keyLevel(id, d);
+  if (level === null) return null;
+  if (level === 1) return 0;
+  let before = 0;
+  for (let l = 1; l < level; l += 1) before += d.counts[String(l)] ?? 0;
+  return before + Number(/(\d+)$/.exec(id)![1]) - 1;
+}

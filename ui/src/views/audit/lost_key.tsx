@@ -11,7 +11,8 @@ import { projectName } from '../../actions/project';
 import type { DesignSummary, KeyRow, OpensResult, Project } from '../../api/api';
 import { useRowWindows } from '../../components/use_rows';
 import { keyWindows, showHeld } from '../../state/design_windows';
-import { findKey } from '../../state/find_key';
+import { findKey, keyAt } from '../../state/find_key';
+import { keyIndex } from '../../state/key_ids';
 import { findLocks, lostStore, sameBasis, basisOf } from '../../state/audit';
 import { kindWord, lostKeyText, lostKeyTitle, plural } from '../../state/audit_words';
 
@@ -69,7 +70,10 @@ function KeyById({ summary, onPick }: { summary: DesignSummary; onPick: (k: KeyR
   const [miss, setMiss] = useState('');
   const find = async () => {
     const want = text.trim();
-    const row = want ? await findKey(summary.handle, want, (k) => k.id === want || (k.code !== '' && k.code === want)) : null;
+    // A key id says where its key stands; a stamp code is looked for among the keys that hold it.
+    const at = keyIndex(want, summary);
+    const byCode = (k: KeyRow) => k.code !== '' && k.code === want;
+    const row = !want ? null : at !== null ? await keyAt(summary.handle, at) : await findKey(summary.handle, want, byCode);
     if (row === undefined) { setMiss('The keys could not be read just now: try again in a moment.'); return; }
     setMiss(row ? '' : `No key of this system has the id or stamp code "${want}".`);
     if (row) onPick(row);
