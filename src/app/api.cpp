@@ -225,6 +225,8 @@ const Operation OPERATIONS[] = {
     {"design_locks", 2, 2, "handle, query", [](Context& c, Platform&, Json& a) { return c.designs().locks(a[0], a[1]); }},
     {"design_children", 3, 3, "handle, key, query",
      [](Context& c, Platform&, Json& a) { return c.designs().children(a[0], a[1], a[2]); }},
+    {"label_moves", 3, 3, "handle, system, labels",
+     [](Context& c, Platform&, Json& a) { return c.designs().label_moves(c.keyways(), a[0], a[1], a[2]); }},
 };
 
 void check_count(const Operation& op, const Json& args) {

@@ -1,9 +1,11 @@
 #include "app/held_designs.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <vector>
 
+#include "app/guard.h"
 #include "core/error.h"
 #include "core/json_writer.h"
 #include "core/values.h"
@@ -12,6 +14,7 @@
 #include "keysys/system_spec.h"
 #include "profile/design.h"
 #include "profile/key_query.h"
+#include "profile/label_moves.h"
 
 namespace tolvik::app {
 
@@ -401,6 +404,66 @@ std::string HeldDesigns::children(const Json& handle, const Json& key, const Jso
     const auto [begin, end] = rows_of(window, count);
     for (size_t i = begin; i < end; ++i) write_key_row(w, *held, first + static_cast<int>(i));
     w.end_array();
+    w.end_object();
+    return text;
+}
+
+namespace {
+
+void write_face(core::JsonWriter& w, const profile::KeyFace& face) {
+    w.begin_object();
+    w.key("id");
+    w.value(face.id);
+    w.key("code");
+    w.value(face.code);
+    w.key("bitting");
+    w.value(face.bitting);
+    w.end_object();
+}
+
+}  // namespace
+
+std::string HeldDesigns::label_moves(const Json& keyways, const Json& handle, const Json& system, const Json& labels) {
+    const std::shared_ptr<Held> held = find(handle);
+    if (!labels.is_object()) {
+        core::fail(core::kTypeError, "the labels must be a map, not " + std::string(core::type_name(labels)) + " " +
+                                         core::describe(labels));
+    }
+    // A system that cannot be worked out has no keys: every labelled key leaves it, and the answer
+    // says why. A system sent malformed, or memory running out, is the error object as elsewhere.
+    std::optional<keysys::Generation> after;
+    std::string problem;
+    try {
+        after = keysys::generate(keyways, system);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        const Failure failure = describe_failure(std::current_exception());
+        if (failure.kind == core::kTypeError) throw;
+        problem = failure.text();
+    }
+    const std::vector<profile::LabelMove> moves =
+        profile::follow_keys(held->design.gen, after ? &*after : nullptr, labels);
+    std::string text;
+    core::JsonWriter w(text);
+    w.begin_object();
+    w.key("handle");
+    w.value(held->handle);
+    w.key("moves");
+    w.begin_array();
+    for (const profile::LabelMove& m : moves) {
+        w.begin_object();
+        w.key("from");
+        write_face(w, m.from);
+        w.key("to");
+        if (m.stays) write_face(w, m.to);
+        else w.null();
+        w.end_object();
+    }
+    w.end_array();
+    w.key("problem");
+    if (problem.empty()) w.null();
+    else w.value(problem);
     w.end_object();
     return text;
 }

@@ -39,6 +39,11 @@ public:
     std::string locks(const core::Json& handle, const core::Json& query);
     // design_children(handle, key, query): a window of the keys directly beneath key number `key`.
     std::string children(const core::Json& handle, const core::Json& key, const core::Json& query);
+    // label_moves(handle, system, labels): the labelled keys of the design `handle` that a change to
+    // `system` would give another id or stamp or take out of the system, each label following the
+    // key of its bitting; and why `system` has no keys, when it cannot be worked out.
+    std::string label_moves(const core::Json& keyways, const core::Json& handle, const core::Json& system,
+                            const core::Json& labels);
 
     // Forgets every design (the keyway table changed: every design may differ now).
     void clear();

@@ -279,6 +279,73 @@ class HandlesTest(HeldDesignTest):
         self.assertEqual(self.keys(handle)["matches"], 41, "a refused call leaves the design held")
 
 
+class LabelMovesTest(HeldDesignTest):
+    """Before a change of the system, the labelled keys that would get another id or stamp or leave
+    the system: each label follows the key of its bitting."""
+
+    def faces(self, system):
+        built = self.bridge.call("build", system)
+        return {n["id"]: {"id": n["id"], "code": n["code"], "bitting": n["bitting"]} for n in built["nodes"]}
+
+    def test_labels_follow_their_keys_by_bitting(self):
+        base = sample_document()["system"]
+        handle = self.design(system=base)["handle"]
+        old = self.faces(base)
+
+        def changed(**members):
+            system = copy.deepcopy(base)
+            for name, value in members.items():
+                if name.startswith("chamber"):
+                    system["chambers"][int(name[-1]) - 1]["opts"] = value
+                else:
+                    system[name] = value
+            return system
+
+        building_2 = changed(coding={"enabled": True, "building": "2", "sep": "", "tmk_code": ""})
+        labels = {"CK 1": {"door": "Apt 1"}, "CK 4": {"door": "Apt 4"}, "CK 2": {}, "CK 29": {"issued_to": "Ann"},
+                  "CK 45": {"door": "stray"}, "nobody": {"door": "kept"}}
+        cases = [  # the changed system, then the moves as (old id, new id or None); a stray is ("CK 45", "")
+            ("the building code restamps every key", building_2, [("CK 1", "CK 1"), ("CK 4", "CK 4"), ("CK 29", "CK 29")]),
+            ("reversed depths swap the ids", changed(chamber5=[8, 6, 4, 2]),
+             [("CK 1", "CK 4"), ("CK 4", "CK 1"), ("CK 29", "CK 32")]),
+            ("a depth dropped takes its keys out", changed(chamber5=[2, 4, 6]), [("CK 4", None), ("CK 29", "CK 22")]),
+            ("a master depth added moves keys onto a labelled id that was no key",
+             changed(chamber1=[0, 4, 6]), [("CK 1", "CK 17"), ("CK 4", "CK 20"), ("CK 45", ""), ("CK 29", "CK 45")]),
+            ("nothing changes", copy.deepcopy(base), []),
+        ]
+        for name, system, expected in cases:
+            with self.subTest(name):
+                new = self.faces(system)
+                answer = self.bridge.call("label_moves", handle, system, labels)
+                want = []
+                for was, now in expected:
+                    if now == "":
+                        want.append({"from": {"id": was, "code": "", "bitting": ""}, "to": None})
+                    else:
+                        want.append({"from": old[was], "to": new[now] if now else None})
+                self.assertEqual(answer, {"handle": handle, "moves": want, "problem": None})
+
+    def test_a_system_that_cannot_be_worked_out_takes_every_labelled_key_out(self):
+        base = sample_document()["system"]
+        handle = self.design(system=base)["handle"]
+        old = self.faces(base)
+        broken = dict(copy.deepcopy(base), levels=0)
+        answer = self.bridge.call("label_moves", handle, broken, {"CK 3": {"door": "x"}, "TMK": {"notes": "y"}})
+        self.assertEqual(answer["moves"], [{"from": old["TMK"], "to": None}, {"from": old["CK 3"], "to": None}])
+        self.assertEqual(answer["problem"], self.bridge.call("build", broken)["error"])
+
+    def test_malformed_arguments_answer_the_error_object(self):
+        system = sample_document()["system"]
+        handle = self.design(system=system)["handle"]
+        cases = [([7, system, {}], "TypeError"), (["d999", system, {}], "KeyError"), ([handle, system, []], "TypeError"),
+                 ([handle, system, None], "TypeError"), ([handle, {"tmk": "x"}, {}], "TypeError")]
+        for args, kind in cases:
+            with self.subTest(args=args[0:1] + args[2:]):
+                answer = self.bridge.call("label_moves", *args)
+                self.assertEqual(list(answer), ["error"], answer)
+                self.assertTrue(answer["error"].startswith(kind + ": "), answer)
+
+
 def random_system(rng, options_of):
     keyway = rng.choice(["SC1", "SC4", "KW1"])
     pins = {"SC1": 5, "SC4": 6, "KW1": 5}[keyway]

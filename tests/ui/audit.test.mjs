@@ -210,6 +210,14 @@ test('a variant whose change keys turn their neighbours\' locks; a change since 
       /^This system is too large to audit\. LimitError: the locks of this system turn for 26228706 bittings in all, but an audit tests at most 20000000/);
     assert.equal(await page.$('#audit-interchange'), null);
     assert.ok(await page.$('#lost-key-id'), 'a large system is looked up by key id, not from a list');
+    // The back end finds the key: "CK 7" is that key, not CK 70 or CK 700 that also hold the text.
+    await app.typeInto('#lost-key-id', 'CK 99999');
+    await page.keyboard.press('Enter');
+    await app.waitText('#lost-key-id-miss', /^No key of this system has the id or stamp code "CK 99999"\.$/);
+    await app.typeInto('#lost-key-id', 'CK 7');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#lost-key-list[data-key="CK 7"]');
+    assert.equal(await page.$('#lost-key-id-miss'), null);
     await app.shot('audit-too-large');
     assert.deepEqual(app.errors, []);
   } finally {

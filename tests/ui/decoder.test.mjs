@@ -30,7 +30,7 @@ test('decoder: a key of the sample read back, flagged readings, millimetres, log
 
     await enter(page, key.cuts.map(inches));
     await app.waitText('#decoder-bitting', new RegExp(`^${key.bitting}$`));
-    assert.match(await app.text('#decoder-key'), new RegExp(`key ${key.id}\\b`));
+    await app.waitText('#decoder-key', new RegExp(`key ${key.id}\\b`));
     assert.equal(await page.$$eval('.dec-cuts tr.flagged', (r) => r.length), 0);
     await page.waitForSelector('#decoder-blade svg[aria-label]');
     const findings = await app.checkAccessibility(); // asserted at the end, after the flow
@@ -81,7 +81,7 @@ test('decoder: a key of the sample read back, flagged readings, millimetres, log
     await enter(page, key.cuts.map(millimetres));
     await app.waitText('#decoder-bitting', new RegExp(`^${key.bitting}$`));
     assert.equal(await page.$$eval('.dec-cuts tr.flagged', (r) => r.length), 0);
-    assert.match(await app.text('#decoder-key'), new RegExp(`key ${key.id}\\b`));
+    await app.waitText('#decoder-key', new RegExp(`key ${key.id}\\b`));
 
     // A custom keyway starts from the back end's custom numbers, so a key read on them is drawn.
     const { custom } = await page.evaluate(() => window.Api.call('keyway_defaults', []));

@@ -5,7 +5,7 @@
 // indicator.
 import type {
   Answer, AuditResult, CancelledResult, DesignResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
-  KeywayDefaults, KeywayTable, Label, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderPreview, PlanResult,
+  KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderPreview, PlanResult,
   Project, ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
 } from './types';
 
@@ -87,6 +87,9 @@ export const api = {
   /** The keys directly beneath key number `key` (0 is the top master). */
   designChildren: (handle: string, key: number, query: WindowRange) =>
     call<KeyWindow>('design_children', [handle, key, query], 'Reading the keys beneath a key', false),
+  /** The labelled keys of the design `handle` a change to `system` gives another id or stamp or takes out. */
+  labelMoves: (handle: string, system: System, labels: Record<string, Label>) =>
+    call<LabelMoves>('label_moves', [handle, system, labels], 'Comparing the keys of the changed system', false),
   blade: (keyway: string, cuts: number[]) => call<{ svg: string; spec?: unknown }>('blade', [keyway, cuts], 'Drawing the blade', false),
   autoPlan: (system: System, wanted: Record<string, number>) =>
     call<PlanResult>('auto_plan', [system, wanted], 'Planning the system'),

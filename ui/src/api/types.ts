@@ -194,3 +194,10 @@ export interface KeyQuery {
   /** A key's index: the window then says where that key stands among the matches (`found`). */
   find?: number;
 }
+/** What is stamped and cut on a key, as the user reads it. */
+export interface KeyFace { id: string; code: string; bitting: string }
+/** What label_moves answers: the labelled keys whose id or stamp a change of the system changes
+ *  (`to` their new face) or that leave it (`to` null; with only an id, a label kept under an id
+ *  that was no key, on which a moved label lands), in the order of the keys; and why the changed
+ *  system cannot be worked out, when it cannot (then every labelled key leaves it). */
+export interface LabelMoves { handle: string; moves: Array<{ from: KeyFace; to: KeyFace | null }>; problem: string | null }

@@ -5,7 +5,8 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect } from 'preact/hooks';
 import { useStore } from './use_store';
-import { designStore } from '../state/design';
+import { heldDesignStore } from '../state/held_design';
+import { keyLevel } from '../state/key_ids';
 import { projectStore, current } from '../state/project';
 import { auditStore, basisOf, requestAudit, sameBasis } from '../state/audit';
 import { FILED_DOWN, faultyKeys, listed, plural, worstCutDown } from '../state/audit_words';
@@ -17,28 +18,28 @@ const PAUSE_MS = 400;
 
 /** `onSeeAudit` opens the Audit view (offered when the line finds a fault). */
 export function InterchangeBadge({ onSeeAudit }: { onSeeAudit: () => void }) {
-  const { design, shown, building, error: designError } = useStore(designStore);
+  const { summary, building } = useStore(heldDesignStore);
   const { project } = useStore(projectStore);
   const st = useStore(auditStore);
-  const small = !!design && !designError && design.nodes.length < BADGE_MAX_KEYS;
+  const small = !!summary && summary.keys < BADGE_MAX_KEYS;
 
   // While a build runs, the design shown is an earlier system's (the project opened before, say),
   // so its size says nothing about the project that would be audited: wait for the build.
   useEffect(() => {
     if (!small || building) return undefined;
-    const timer = setTimeout(() => { const p = current(); if (p && !designStore.get().building) void requestAudit(p); }, PAUSE_MS);
+    const timer = setTimeout(() => { const p = current(); if (p && !heldDesignStore.get().building) void requestAudit(p); }, PAUSE_MS);
     return () => clearTimeout(timer);
-  }, [shown, small, building]);
+  }, [summary, small, building]);
 
   if (!small || !project) return null;
   const fresh = sameBasis(st.of, basisOf(project));
   if (!fresh) return <p id="interchange" class="interchange muted small" aria-live="polite">Interchange: checking…</p>;
   if (st.error) return <p id="interchange" class="interchange bad-text small">Interchange: not checked. {st.error}</p>;
   const result = st.result;
-  if (!result || !design) return null;
+  if (!result || !summary) return null;
   const keys = faultyKeys(result.locks).length;
   const cutDown = result.cut_down;
-  const worst = worstCutDown(cutDown, design.nodes);
+  const worst = worstCutDown(cutDown, (id) => keyLevel(id, summary) ?? Infinity);
   const sound = result.interchange === 0 && cutDown.length === 0;
   return (
     <div id="interchange" class={`interchange ${sound ? 'sound' : 'unsound'}`}

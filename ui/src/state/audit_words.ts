@@ -1,9 +1,6 @@
 // The audit in words a locksmith reads at a glance, and the lost-key list as plain text. Pure
 // functions of the back end's answers: no DOM here.
-import type { AuditLock, AuditResult, DesignResult, KeyNode, OpensResult, Project } from '../api/api';
-import { lockKey } from './key_rows';
-import { labelOf } from './labels';
-import { textOf } from './system';
+import type { AuditLock, AuditResult, OpensResult } from '../api/api';
 
 export function plural(n: number, one: string, many = `${one}s`): string {
   return `${n.toLocaleString('en-US')} ${n === 1 ? one : many}`;
@@ -46,24 +43,11 @@ type CutDown = AuditResult['cut_down'][number];
 /** A cut-down risk in words, after the count of keys: "13 keys can be filed down into ...". */
 export const FILED_DOWN = 'can be filed down into a key of a higher level';
 
-const levelsOf = new WeakMap<KeyNode[], Map<string, number>>();
-
-/** Key id -> its level (1 is the top master), once per design. */
-function keyLevels(nodes: KeyNode[]): Map<string, number> {
-  let levels = levelsOf.get(nodes);
-  if (!levels) {
-    levels = new Map(nodes.map((k) => [k.id, k.level]));
-    levelsOf.set(nodes, levels);
-  }
-  return levels;
-}
-
 /** The worst cut-down risk: the key that files down into the highest key (the top master before
  *  any master), with that key first among those it can become. Of risks that reach the same
- *  level, the first the audit lists. Null when there is none. */
-export function worstCutDown(list: CutDown[], nodes: KeyNode[]): CutDown | null {
-  const levels = keyLevels(nodes);
-  const levelOf = (id: string) => levels.get(id) ?? Infinity;
+ *  level, the first the audit lists. Null when there is none. `levelOf` gives a key id's level
+ *  (1 is the top master). */
+export function worstCutDown(list: CutDown[], levelOf: (id: string) => number): CutDown | null {
   let worst: CutDown | null = null;
   let worstLevel = Infinity;
   for (const risk of list) {
@@ -75,21 +59,6 @@ export function worstCutDown(list: CutDown[], nodes: KeyNode[]): CutDown | null 
     }
   }
   return worst;
-}
-
-/** Lock label -> the door its key's label names (room: the change key, entry: the group master).
- *  Built in one pass over the design's locks. */
-export function doorsOf(design: DesignResult | null, project: Project | null): Map<string, string> {
-  const doors = new Map<string, string>();
-  if (!design || !project) return doors;
-  for (const door of [false, true]) {
-    const locks = door ? design.doors : design.pinning;
-    for (let index = 0; index < locks.length; index += 1) {
-      const name = textOf(labelOf(project, design.nodes[lockKey(design, { door, index })].id).door).trim();
-      if (name) doors.set(locks[index].label, name);
-    }
-  }
-  return doors;
 }
 
 export function kindWord(kind: string): string { return kind === 'door' ? 'Entry door' : 'Room'; }

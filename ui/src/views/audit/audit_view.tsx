@@ -6,13 +6,14 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useStore } from '../../components/use_store';
 import { VirtualTable } from '../../components/virtual_table';
 import { projectStore, current } from '../../state/project';
-import { designStore } from '../../state/design';
+import { heldDesignStore } from '../../state/held_design';
 import { appStore } from '../../state/app';
-import type { AuditLock, AuditResult } from '../../api/api';
+import type { AuditLock, AuditResult, Project } from '../../api/api';
 import { auditStore, basisOf, otherProject, requestAudit, sameBasis } from '../../state/audit';
 import { Summary } from './summary';
 import { LostKey } from './lost_key';
-import { doorsOf, kindWord } from '../../state/audit_words';
+import { kindWord } from '../../state/audit_words';
+import { doorsOf, lockKeysWithDoors } from '../../state/lock_doors';
 import './audit.css';
 
 /** How long the view waits after it is shown before it audits (a quick pass through it costs nothing). */
@@ -84,10 +85,29 @@ function AuditError({ error }: { error: string }) {
   );
 }
 
+/** Lock label -> the door its key's label names, for the locks of the held design whose keys the
+ *  labels give a door (read again with every new design or change of the labels it holds); null
+ *  until they have been read for the design shown. */
+function useLockDoors(project: Project | null): Map<string, string> | null {
+  const { summary, revision } = useStore(heldDesignStore);
+  const [got, setGot] = useState<{ handle: string; keys: Map<string, string> } | null>(null);
+  useEffect(() => {
+    const open = projectStore.get().project;
+    if (!summary || !open) return undefined;
+    let live = true;
+    void lockKeysWithDoors(summary, open).then((keys) => { if (live && keys) setGot({ handle: summary.handle, keys }); });
+    return () => { live = false; };
+  }, [summary, revision]);
+  // Without a design there are no doors to read: the audit's answer is shown as it is.
+  const keys = !summary ? NO_KEYS : got && got.handle === summary.handle ? got.keys : null;
+  return useMemo(() => (keys ? doorsOf(keys, project) : null), [keys, project?.labels]);
+}
+const NO_KEYS = new Map<string, string>();
+
 export function AuditView() {
   const { project } = useStore(projectStore);
   const st = useStore(auditStore);
-  const { design } = useStore(designStore);
+  const { summary } = useStore(heldDesignStore);
   useStore(appStore);
 
   const asked = useRef(false);
@@ -103,11 +123,14 @@ export function AuditView() {
     return () => clearTimeout(timer);
   }, []);
 
-  const doors = useMemo(() => doorsOf(design, project), [design, project?.labels]);
+  const named = useLockDoors(project);
   if (!project) return null;
   const foreign = otherProject(st.of, project);
   const result = foreign ? null : st.result;
   const error = foreign ? null : st.error;
+  // The audit's answer waits for the doors its locks are named with (read in a moment).
+  const doors = named ?? NO_KEYS;
+  const shown = named ? result : null;
   const stale = (result || error) && !sameBasis(st.of, basisOf(project));
   const running = !!st.asking;
   const runAgain = () => { asked.current = true; void requestAudit(project, true); };
@@ -131,11 +154,12 @@ export function AuditView() {
           </p>
         )}
         {error && <AuditError error={error} />}
-        {result && <Summary result={result} project={project} doors={doors} />}
+        {shown && <Summary result={shown} project={project} doors={doors} />}
+        {result && !shown && <p class="muted" id="audit-doors-wait" aria-live="polite">Reading the doors of the labelled keys…</p>}
         {!result && !error && <p class="muted">{running ? 'Working out which bittings turn which locks…' : 'The audit runs in a moment.'}</p>}
       </section>
-      {result && <LocksTable result={result} doors={doors} />}
-      <LostKey project={project} design={design} doors={doors} />
+      {shown && <LocksTable result={shown} doors={doors} />}
+      <LostKey project={project} summary={summary} doors={doors} />
     </div>
   );
 }

@@ -8,7 +8,11 @@ import { VirtualTable } from '../../components/virtual_table';
 import { say } from '../../state/messages';
 import { mark } from '../../state/marks';
 import { projectName } from '../../actions/project';
-import type { DesignResult, KeyNode, OpensResult, Project } from '../../api/api';
+import type { DesignSummary, KeyRow, OpensResult, Project } from '../../api/api';
+import { useRowWindows } from '../../components/use_rows';
+import { keyWindows, showHeld } from '../../state/design_windows';
+import { findKey, keyAt } from '../../state/find_key';
+import { keyIndex } from '../../state/key_ids';
 import { findLocks, lostStore, sameBasis, basisOf } from '../../state/audit';
 import { kindWord, lostKeyText, lostKeyTitle, plural } from '../../state/audit_words';
 
@@ -22,24 +26,37 @@ function levelName(level: number, levels: number): string {
   return level === levels ? 'Change keys' : `Masters, level ${level}`;
 }
 
-function KeyList({ design, value, onPick }: { design: DesignResult; value: string; onPick: (n: KeyNode) => void }) {
-  const groups: Array<{ level: number; nodes: KeyNode[] }> = [];
-  for (const n of design.nodes) {
-    const last = groups[groups.length - 1];
-    if (last && last.level === n.level) last.nodes.push(n); else groups.push({ level: n.level, nodes: [n] });
+/** Rows a window of the list holds: the list of a system up to PICK_LIST_MAX keys in a few windows. */
+const LIST_PAGE = 1000;
+
+/** The keys of a small system as one list, grouped by level, read from the held design. */
+function KeyList({ summary, value, onPick }: { summary: DesignSummary; value: string; onPick: (k: KeyRow) => void }) {
+  const windows = useRowWindows(() => keyWindows({ pageSize: LIST_PAGE, pagesHeld: Math.ceil(PICK_LIST_MAX / LIST_PAGE) }));
+  showHeld(windows, {});
+  const rows: KeyRow[] = [];
+  for (let i = 0; i < summary.keys; i += 1) {
+    const row = windows.row(i);
+    if (!row) break;
+    rows.push(row);
   }
+  const groups: Array<{ level: number; rows: KeyRow[] }> = [];
+  for (const k of rows) {
+    const last = groups[groups.length - 1];
+    if (last && last.level === k.level) last.rows.push(k); else groups.push({ level: k.level, rows: [k] });
+  }
+  const loading = rows.length < summary.keys;
   return (
     <label class="field"><span>Key of the schedule</span>
-      <select id="lost-key-pick" value={value} onChange={(e) => {
+      <select id="lost-key-pick" value={value} aria-busy={loading} onChange={(e) => {
         const id = (e.currentTarget as HTMLSelectElement).value;
-        const node = design.nodes.find((n) => n.id === id);
-        if (node) onPick(node);
+        const row = rows.find((k) => k.id === id);
+        if (row) onPick(row);
       }}>
-        <option value="">Choose a key…</option>
+        <option value="">{windows.error ? 'The keys could not be read' : loading ? 'Reading the keys…' : 'Choose a key…'}</option>
         {groups.map((g) => (
-          <optgroup key={g.level} label={levelName(g.level, design.levels)}>
-            {g.nodes.map((n) => (
-              <option key={n.id} value={n.id}>{n.id}{n.code && n.code !== n.id ? ` · ${n.code}` : ''} — {n.bitting}</option>
+          <optgroup key={g.level} label={levelName(g.level, summary.levels)}>
+            {g.rows.map((k) => (
+              <option key={k.id} value={k.id}>{k.id}{k.code && k.code !== k.id ? ` · ${k.code}` : ''} — {k.bitting}</option>
             ))}
           </optgroup>
         ))}
@@ -48,20 +65,24 @@ function KeyList({ design, value, onPick }: { design: DesignResult; value: strin
   );
 }
 
-function KeyById({ design, onPick }: { design: DesignResult; onPick: (n: KeyNode) => void }) {
+function KeyById({ summary, onPick }: { summary: DesignSummary; onPick: (k: KeyRow) => void }) {
   const [text, setText] = useState('');
   const [miss, setMiss] = useState('');
-  const find = () => {
+  const find = async () => {
     const want = text.trim();
-    const node = design.nodes.find((n) => n.id === want || (n.code !== '' && n.code === want));
-    setMiss(node ? '' : `No key of this system has the id or stamp code "${want}".`);
-    if (node) onPick(node);
+    // A key id says where its key stands; a stamp code is looked for among the keys that hold it.
+    const at = keyIndex(want, summary);
+    const byCode = (k: KeyRow) => k.code !== '' && k.code === want;
+    const row = !want ? null : at !== null ? await keyAt(summary.handle, at) : await findKey(summary.handle, want, byCode);
+    if (row === undefined) { setMiss('The keys could not be read just now: try again in a moment.'); return; }
+    setMiss(row ? '' : `No key of this system has the id or stamp code "${want}".`);
+    if (row) onPick(row);
   };
   return (
     <label class="field"><span>Key id or stamp code</span>
       <input type="text" id="lost-key-id" value={text} placeholder="CK 12 or 1.2.3"
         onInput={(e) => setText((e.currentTarget as HTMLInputElement).value)}
-        onKeyDown={(e) => { if (e.key === 'Enter') { e.preventDefault(); find(); } }}
+        onKeyDown={(e) => { if (e.key === 'Enter') { e.preventDefault(); void find(); } }}
         aria-describedby={miss ? 'lost-key-id-miss' : undefined} />
       {miss && <span id="lost-key-id-miss" class="bad-text small">{miss}</span>}
     </label>
@@ -120,10 +141,12 @@ async function copyText(text: string): Promise<'clipboard' | 'command' | null> {
   return ok ? 'command' : null;
 }
 
-export function LostKey({ project, design, doors }: { project: Project; design: DesignResult | null; doors: Map<string, string> }) {
+export function LostKey({ project, summary, doors }: { project: Project; summary: DesignSummary | null; doors: Map<string, string> }) {
   const st = useStore(lostStore);
   const [bitting, setBitting] = useState(st.asked);
   const [picked, setPicked] = useState(st.picked);
+  // The bitting the picked key is cut to: typing in the bitting field forgets the pick.
+  const [pickedBitting, setPickedBitting] = useState(st.asked);
   const [printing, setPrinting] = useState(false);
   const [manual, setManual] = useState('');
   // The text to copy by hand is selected when it is shown, once: selecting it again at every
@@ -131,16 +154,16 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
   const manualBox = useRef<HTMLTextAreaElement>(null);
   useEffect(() => { manualBox.current?.select(); }, [manual]);
 
-  const pick = (n: KeyNode) => {
-    setPicked(n.id);
-    setBitting(n.bitting);
-    void findLocks(project, n.bitting, n.id);
+  const pick = (k: KeyRow) => {
+    setPicked(k.id);
+    setBitting(k.bitting);
+    setPickedBitting(k.bitting);
+    void findLocks(project, k.bitting, k.id);
   };
   const submit = (e: Event) => {
     e.preventDefault();
     if (!bitting.trim()) { say('Type the bitting of the lost key, or choose a key of the schedule.', 'error'); return; }
-    const node = design?.nodes.find((n) => n.id === picked);
-    void findLocks(project, bitting, node && node.bitting === bitting ? picked : '');
+    void findLocks(project, bitting, picked && pickedBitting === bitting ? picked : '');
   };
 
   const answer = st.answer;
@@ -173,8 +196,8 @@ export function LostKey({ project, design, doors }: { project: Project; design: 
       <div class="card-head"><h2 id="lost-key-title">Lost key</h2>
         <span class="muted small">Which locks must be rekeyed when a key is lost</span></div>
       <form class="lost-form" onSubmit={submit}>
-        {design && design.nodes.length <= PICK_LIST_MAX && <KeyList design={design} value={picked} onPick={pick} />}
-        {design && design.nodes.length > PICK_LIST_MAX && <KeyById design={design} onPick={pick} />}
+        {summary && summary.keys <= PICK_LIST_MAX && <KeyList summary={summary} value={picked} onPick={pick} />}
+        {summary && summary.keys > PICK_LIST_MAX && <KeyById summary={summary} onPick={pick} />}
         <span class="or muted" aria-hidden="true">or</span>
         <label class="field"><span>Bitting</span>
           <input type="text" id="lost-key-bitting" class="mono" value={bitting} placeholder="44130 or 4-4-1-3-0"

@@ -4,18 +4,19 @@
 // (more than a quarter of a depth step from the nearest depth). The decoded bitting is drawn and
 // looked up among the open system's keys. Decoded keys collect in a list that can be appended to
 // the decoder log and added to the open project's order as existing keys (one named edit).
-import { useMemo } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { BladePicture, useBlade } from '../../components/blade_picture';
 import { appStore, keywayDefaults } from '../../state/app';
 import { projectStore, edit } from '../../state/project';
-import { designStore } from '../../state/design';
+import { heldDesignStore } from '../../state/held_design';
+import { findKey } from '../../state/find_key';
 import { say } from '../../state/messages';
 import { Store } from '../../state/store';
 import { keywayNumbers, whole } from '../../state/system';
 import {
-  api, isCancelled, isError, type DesignResult, type KeywayDefaults, type KeywayRecord, type KeywayTable, type Project,
+  api, isCancelled, isError, type KeyRow, type KeywayDefaults, type KeywayRecord, type KeywayTable, type Project,
 } from '../../api/api';
 import { bittingOf, chartProblem, decodeCut, isDecoded, quarterStep, rootText, type Chart, type CutResult, type Unit } from '../../state/decode';
 import { fixed, parseDec, plain } from '../../state/decimal';
@@ -99,13 +100,31 @@ function pick(state: DecoderState, table: KeywayTable | null, project: Project |
     problem, drawable: sameAsCustom(chart, custom), verified: true };
 }
 
-/** The key of the open system with this bitting, or null (one pass over the keys). */
-function keyWith(design: DesignResult | null, bitting: string): { id: string; door: string } | null {
-  if (!design) return null;
-  const node = design.nodes.find((n) => n.bitting === bitting);
-  if (!node) return null;
-  const label = projectStore.get().project?.labels?.[node.id];
-  return { id: node.id, door: label && typeof label.door === 'string' ? label.door : '' };
+/** The key of the open system with this bitting, as the back end finds it (null: none). */
+function lookUp(handle: string, bitting: string): Promise<KeyRow | null | undefined> {
+  return findKey(handle, bitting, (row) => row.bitting === bitting);
+}
+
+/** The key of the held design cut to `bitting` (null when none, or no bitting); undefined while it
+ *  is looked up. */
+function useKeyWith(bitting: string | null): KeyRow | null | undefined {
+  const { summary } = useStore(heldDesignStore);
+  const handle = summary ? summary.handle : null;
+  const [got, setGot] = useState<{ handle: string; bitting: string; row: KeyRow | null } | null>(null);
+  useEffect(() => {
+    if (handle === null || !bitting) return undefined;
+    let live = true;
+    void lookUp(handle, bitting).then((row) => { if (live && row !== undefined) setGot({ handle, bitting, row }); });
+    return () => { live = false; };
+  }, [handle, bitting]);
+  if (!bitting || (handle === null && !heldDesignStore.get().building)) return null;
+  return got && got.handle === handle && got.bitting === bitting ? got.row : undefined;
+}
+
+/** The door the project's label gives key `id`. */
+function doorOf(id: string): string {
+  const label = projectStore.get().project?.labels?.[id];
+  return label && typeof label.door === 'string' ? label.door : '';
 }
 
 function deviationText(r: CutResult, unit: Unit): string {
@@ -147,7 +166,6 @@ function DecoderView() {
   const state = useStore(store);
   const { keyways } = useStore(appStore);
   const { project } = useStore(projectStore);
-  const { design } = useStore(designStore);
   const defaults = keywayDefaults();
   const customTexts = state.custom ?? textsOf(customChart(defaults.custom));
   const picked = pick(state, keyways, project, defaults);
@@ -160,7 +178,7 @@ function DecoderView() {
   const bitting = cuts ? bittingOf(cuts) : '';
   const projectKeyway = project ? (typeof project.system?.keyway === 'string' ? project.system.keyway : defaults.default) : null;
   const comparable = !!project && picked.id !== '' && picked.id === projectKeyway;
-  const found = useMemo(() => (cuts && comparable ? keyWith(design, bitting) : null), [bitting, comparable, design]);
+  const found = useKeyWith(cuts && comparable ? bitting : null);
 
   const svg = useBlade(picked.id, cuts && picked.drawable ? cuts : null, keyways)?.svg ?? '';
 
@@ -169,17 +187,20 @@ function DecoderView() {
     next[i] = v;
     store.set({ readings: next });
   };
-  const add = () => {
+  const add = async () => {
     if (!cuts || !chart) return;
+    // A key added before its look-up came back is looked up now.
+    const handle = heldDesignStore.get().summary?.handle;
+    const systemKey = found !== undefined || !comparable || !handle ? found : await lookUp(handle, bitting);
     const key: DecodedKey = {
       uid: nextUid++, keyway: picked.id, keywayName: picked.name, bitting, unit,
       readings: readings.map((r) => { const d = parseDec(r); return d ? plain(d) : r.trim(); }),
       flagged: results.flatMap((r, i) => (isDecoded(r) && r.flagged ? [i + 1] : [])),
       project: project && typeof project.name === 'string' ? project.name : '',
-      systemKey: comparable ? (found ? found.id : 'not in this system') : '',
+      systemKey: comparable ? (systemKey ? systemKey.id : 'not in this system') : '',
       tag: state.tag.trim(), note: state.note.trim(), logged: false, ordered: false,
     };
-    store.set({ keys: [...state.keys, key], readings: [], tag: '', note: '' });
+    store.set({ keys: [...store.get().keys, key], readings: [], tag: '', note: '' });
     say(`Added ${bitting} to the list of decoded keys.`, 'ok');
     document.getElementById('decoder-cut-1')?.focus();
   };
@@ -267,7 +288,8 @@ function DecoderView() {
               <p class="dec-bitting">Bitting <strong id="decoder-bitting" class="mono">{bitting}</strong>
                 {results.some((r) => isDecoded(r) && r.flagged) && <span class="badge refused">check the flagged cuts</span>}</p>
               <p id="decoder-key">{comparable
-                ? (found ? <>This is key <strong>{found.id}</strong>{found.door ? ` (${found.door})` : ''} of the open system.</> : 'Not in this system.')
+                ? (found === undefined ? 'Looking the key up in the open system…'
+                  : found ? <>This is key <strong>{found.id}</strong>{doorOf(found.id) ? ` (${doorOf(found.id)})` : ''} of the open system.</> : 'Not in this system.')
                 : project ? 'The open project uses another keyway: not compared with its keys.' : 'No project is open to compare with.'}</p>
               {svg && <BladePicture id="decoder-blade" svg={svg} label={`Blade of the decoded key ${bitting}`} />}
               {!picked.drawable && <p class="muted small">No drawing: this custom keyway's numbers differ from the ones Tolvik draws custom keyways with.</p>}
@@ -276,7 +298,7 @@ function DecoderView() {
                   onInput={(e) => store.set({ tag: (e.target as HTMLInputElement).value })} /></label>
                 <label class="field dec-note"><span>Note (optional)</span><input type="text" id="decoder-note" value={state.note}
                   onInput={(e) => store.set({ note: (e.target as HTMLInputElement).value })} /></label>
-                <button type="button" id="decoder-add" class="primary" onClick={add}>Add to the list</button>
+                <button type="button" id="decoder-add" class="primary" onClick={() => { void add(); }}>Add to the list</button>
               </div>
             </>
           ) : <p class="muted">Enter a reading for every cut.</p>}

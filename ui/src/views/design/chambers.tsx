@@ -2,7 +2,7 @@
 // depths as toggles, with the setup check of the chamber beside it. A toggle is marked by the rules
 // its depth breaks with the chamber as it stands (its cut and the depths taken), so it says what
 // the setup check would say with that depth taken.
-import type { DesignResult, Project } from '../../api/api';
+import type { Project, SetupRow } from '../../api/api';
 import {
   depthFaults, levelsOf, optsOf, roleOf, setChamber, setTmkCut, toggleOption, whole, type KeywayNumbers,
 } from '../../state/system';
@@ -41,8 +41,9 @@ function OptionToggles({ project, index, n, step }: { project: Project; index: n
 
 function ordinal(n: number): string { return n === 1 ? 'first' : n === 2 ? 'second' : n === 3 ? 'third' : `number ${n}`; }
 
-export function ChamberTable({ project, design, numbers: n, step }: {
-  project: Project; design: DesignResult | null; numbers: KeywayNumbers; step: number;
+/** `setup` is the setup check of the system designed last, one row per chamber (null while none is). */
+export function ChamberTable({ project, setup, numbers: n, step }: {
+  project: Project; setup: SetupRow[] | null; numbers: KeywayNumbers; step: number;
 }) {
   const system = project.system;
   const levels = levelsOf(system);
@@ -58,7 +59,7 @@ export function ChamberTable({ project, design, numbers: n, step }: {
         {Array.from({ length: pins }, (_, i) => {
           const setting = system.chambers[i];
           const role = roleOf(setting);
-          const row = design?.setup[i];
+          const row = setup?.[i];
           const roles = range(2, Math.max(levels, role));
           const cut = system.tmk[i];
           return (

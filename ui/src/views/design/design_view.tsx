@@ -1,7 +1,6 @@
 // The design form beside what it makes: every field is one named, undoable edit, and every edit
-// rebuilds the design (state/design.ts).
+// designs the system anew in the back end (state/held_design.ts), whose summary this view shows.
 import { useStore } from '../../components/use_store';
-import { designStore } from '../../state/design';
 import { heldDesignStore } from '../../state/held_design';
 import { projectStore } from '../../state/project';
 import { appStore, keywayDefaults } from '../../state/app';
@@ -173,9 +172,8 @@ function Warnings({ summary, project }: { summary: DesignSummary; project: Proje
 
 export function DesignView() {
   const { project } = useStore(projectStore);
-  const { design, error, building } = useStore(designStore);
   const held = useStore(heldDesignStore);
-  const summary = held.summary;
+  const { summary, error, building } = held;
   const { keyways, step } = useStore(appStore);
   if (!project) return null;
   const defaults = keywayDefaults();
@@ -197,9 +195,9 @@ export function DesignView() {
             <div class="card-head">
               <h2>Chambers</h2>
               <span class="spacer" />
-              <button type="button" id="plan-for-me" onClick={() => { void planForMe(design?.counts ?? null); }}>Plan it for me…</button>
+              <button type="button" id="plan-for-me" onClick={() => { void planForMe(summary?.counts ?? null); }}>Plan it for me…</button>
             </div>
-            <ChamberTable project={project} design={design} numbers={keywayNumbers(project.system, keyways, defaults)} step={step} />
+            <ChamberTable project={project} setup={summary?.setup ?? null} numbers={keywayNumbers(project.system, keyways, defaults)} step={step} />
             <MaxWafersField project={project} />
             {summary && <Warnings summary={summary} project={project} />}
           </section>
@@ -213,7 +211,7 @@ export function DesignView() {
               {building && <span class="muted small" aria-live="polite">updating…</span>}
             </div>
             {error && <p class="bad-text" role="alert" id="design-error">This system cannot be worked out. {error}</p>}
-            {summary && <Summary summary={summary} building={held.building} />}
+            {summary && <Summary summary={summary} building={building} />}
             <InterchangeBadge onSeeAudit={() => showView('audit')} />
           </section>
           {summary && (
