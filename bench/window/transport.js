@@ -66,7 +66,7 @@
     await pause(1500);
     window.benchKept = null;
 
-    // The largest answers: systems of growing key counts up to the window's limit.
+    // The largest answers: systems of growing key counts, sent whole.
     for (const depths of [12, 13, 14]) {
       const s = system([2, 3, 3, 4, 4], 4, depths);
       const [ms, design] = await timed(() => Api.build(s));

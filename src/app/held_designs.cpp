@@ -1,11 +1,13 @@
 #include "app/held_designs.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "app/guard.h"
+#include "app/row_window.h"
 #include "core/error.h"
 #include "core/json_writer.h"
 #include "core/values.h"
@@ -36,6 +38,8 @@ struct HeldDesigns::Held {
     std::optional<std::pair<std::string, profile::LockSelection>> last_locks;
     // Per key, the index of its first child; children of a key are one run of the node list.
     std::vector<int> first_child, child_count;
+    // What was worked out from the design and kept with it, by name.
+    std::map<std::string, std::shared_ptr<const void>> kept;
 
     size_t keys() const { return design.gen.nodes.size(); }
 };
@@ -48,31 +52,6 @@ std::string text_argument(const Json& value, const char* what) {
                                          core::describe(value));
     }
     return value.get<std::string>();
-}
-
-// A window of a query: which rows, from the first, and how many.
-struct Window {
-    long long first = 0;
-    long long count = 100;
-};
-
-Window read_window(const Json& query) {
-    Window w;
-    if (const Json* v = core::member(query, "first")) w.first = core::to_whole(*v, "the first row");
-    if (const Json* v = core::member(query, "count")) w.count = core::to_whole(*v, "the number of rows");
-    if (w.first < 0) core::fail(core::kValueError, "the first row cannot be " + std::to_string(w.first));
-    if (w.count < 0 || w.count > HeldDesigns::kMostRows) {
-        core::fail(core::kValueError, "a window holds 0 to " + std::to_string(HeldDesigns::kMostRows) + " rows, not " +
-                                          std::to_string(w.count));
-    }
-    return w;
-}
-
-void check_query(const Json& query) {
-    if (!query.is_object()) {
-        core::fail(core::kTypeError, "the query must be a map, not " + std::string(core::type_name(query)) + " " +
-                                         core::describe(query));
-    }
 }
 
 std::string query_text(const Json& query, const char* name) {
@@ -102,13 +81,6 @@ std::string query_key(const profile::KeyQuery& q) {
     return std::to_string(static_cast<int>(q.order)) + (q.descending ? "d" : "a") + (q.macs_only ? "m" : "-") + q.filter;
 }
 
-// The rows [first, first + count) of `indices` that exist.
-std::pair<size_t, size_t> rows_of(const Window& w, size_t total) {
-    const size_t begin = std::min(static_cast<size_t>(w.first), total);
-    const size_t end = std::min(begin + static_cast<size_t>(w.count), total);
-    return {begin, end};
-}
-
 // Per key, where its children start in the node list and how many there are: the children of a
 // key are one run, as generation groups each level's keys by parent.
 void index_children(HeldDesigns::Held& held) {
@@ -135,19 +107,6 @@ void write_key_row(core::JsonWriter& out, HeldDesigns::Held& held, int index) {
     out.key("children");
     out.value(held.child_count[static_cast<size_t>(index)]);
     out.end_object();
-}
-
-// The head every window answer starts with.
-void begin_window(core::JsonWriter& out, const HeldDesigns::Held& held, size_t matches, const Window& w) {
-    out.begin_object();
-    out.key("handle");
-    out.value(held.handle);
-    out.key("matches");
-    out.value(static_cast<unsigned long long>(matches));
-    out.key("first");
-    out.value(w.first);
-    out.key("rows");
-    out.begin_array();
 }
 
 long long count_breaks(const keysys::Generation& gen) {
@@ -306,8 +265,7 @@ std::string HeldDesigns::set_labels(const Json& handle, const Json& labels) {
 
 std::string HeldDesigns::keys(const Json& handle, const Json& query) {
     const std::shared_ptr<Held> held = find(handle);
-    check_query(query);
-    const Window window = read_window(query);
+    const RowWindow window = read_row_window(query);
     const profile::KeyQuery q = read_key_query(query);
     std::optional<long long> find;
     if (const Json* v = core::member(query, "find")) find = core::to_whole(*v, "the key to find");
@@ -319,8 +277,8 @@ std::string HeldDesigns::keys(const Json& handle, const Json& query) {
     const std::vector<int>& keys = held->last_keys->second;
     std::string text;
     core::JsonWriter w(text);
-    begin_window(w, *held, keys.size(), window);
-    const auto [begin, end] = rows_of(window, keys.size());
+    begin_window_answer(w, held->handle, keys.size(), window);
+    const auto [begin, end] = rows_in(window, keys.size());
     for (size_t i = begin; i < end; ++i) write_key_row(w, *held, keys[i]);
     w.end_array();
     if (find) {
@@ -336,8 +294,7 @@ std::string HeldDesigns::keys(const Json& handle, const Json& query) {
 
 std::string HeldDesigns::locks(const Json& handle, const Json& query) {
     const std::shared_ptr<Held> held = find(handle);
-    check_query(query);
-    const Window window = read_window(query);
+    const RowWindow window = read_row_window(query);
     const std::string filter = query_text(query, "filter");
     // "opened": the locks the kept keys open (the lock chart's columns), not the locks whose key matches.
     const bool opened = query_flag(query, "opened");
@@ -351,8 +308,8 @@ std::string HeldDesigns::locks(const Json& handle, const Json& query) {
     const profile::Design& d = held->design;
     std::string text;
     core::JsonWriter w(text);
-    begin_window(w, *held, locks.doors.size() + locks.rooms.size(), window);
-    const auto [begin, end] = rows_of(window, locks.doors.size() + locks.rooms.size());
+    begin_window_answer(w, held->handle, locks.doors.size() + locks.rooms.size(), window);
+    const auto [begin, end] = rows_in(window, locks.doors.size() + locks.rooms.size());
     for (size_t i = begin; i < end; ++i) {
         const bool door = i < locks.doors.size();
         const int index = door ? locks.doors[i] : locks.rooms[i - locks.doors.size()];
@@ -386,8 +343,7 @@ std::string HeldDesigns::locks(const Json& handle, const Json& query) {
 
 std::string HeldDesigns::children(const Json& handle, const Json& key, const Json& query) {
     const std::shared_ptr<Held> held = find(handle);
-    check_query(query);
-    const Window window = read_window(query);
+    const RowWindow window = read_row_window(query);
     const long long parent = core::to_whole(key, "the key");
     std::lock_guard<std::mutex> lock(mutex_);
     const profile::Design& d = held->design;
@@ -400,8 +356,8 @@ std::string HeldDesigns::children(const Json& handle, const Json& key, const Jso
     const size_t count = static_cast<size_t>(held->child_count[static_cast<size_t>(parent)]);
     std::string text;
     core::JsonWriter w(text);
-    begin_window(w, *held, count, window);
-    const auto [begin, end] = rows_of(window, count);
+    begin_window_answer(w, held->handle, count, window);
+    const auto [begin, end] = rows_in(window, count);
     for (size_t i = begin; i < end; ++i) write_key_row(w, *held, first + static_cast<int>(i));
     w.end_array();
     w.end_object();
@@ -466,6 +422,24 @@ std::string HeldDesigns::label_moves(const Json& keyways, const Json& handle, co
     else w.value(problem);
     w.end_object();
     return text;
+}
+
+std::shared_ptr<const profile::Design> HeldDesigns::held_design(const Json& handle) {
+    const std::shared_ptr<Held> held = find(handle);
+    return {held, &held->design};
+}
+
+void HeldDesigns::keep(const Json& handle, const std::string& name, std::shared_ptr<const void> value) {
+    const std::shared_ptr<Held> held = find(handle);
+    std::lock_guard<std::mutex> lock(mutex_);
+    held->kept[name] = std::move(value);
+}
+
+std::shared_ptr<const void> HeldDesigns::kept(const Json& handle, const std::string& name) {
+    const std::shared_ptr<Held> held = find(handle);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = held->kept.find(name);
+    return it == held->kept.end() ? nullptr : it->second;
 }
 
 void HeldDesigns::clear() {

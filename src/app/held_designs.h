@@ -12,6 +12,10 @@
 
 #include "core/json.h"
 
+namespace tolvik::profile {
+struct Design;
+}
+
 namespace tolvik::app {
 
 class HeldDesigns {
@@ -20,8 +24,6 @@ public:
     // keys (the newest design is held whatever its size); the least recently used goes first.
     static constexpr size_t kMostDocuments = 4;
     static constexpr size_t kMostKeys = 1'000'000;
-    // The most rows one window answers.
-    static constexpr long long kMostRows = 1000;
 
     HeldDesigns();
     ~HeldDesigns();
@@ -44,6 +46,21 @@ public:
     // key of its bitting; and why `system` has no keys, when it cannot be worked out.
     std::string label_moves(const core::Json& keyways, const core::Json& handle, const core::Json& system,
                             const core::Json& labels);
+
+    // The design `handle` itself, for what is worked out from it (an audit, an order); it stays
+    // valid while used even if the design is dropped meanwhile. A handle not held is refused as
+    // every window's is.
+    std::shared_ptr<const profile::Design> held_design(const core::Json& handle);
+    // What is worked out from a design and kept with it while the page reads its rows (an audit's
+    // locks, an order's lines): kept under `name` with the design `handle`, replacing what was kept
+    // there, and dropped with the design.
+    void keep(const core::Json& handle, const std::string& name, std::shared_ptr<const void> value);
+    // What is kept under `name` with the design `handle`, or null when nothing is.
+    std::shared_ptr<const void> kept(const core::Json& handle, const std::string& name);
+    template <class T>
+    std::shared_ptr<const T> kept_as(const core::Json& handle, const std::string& name) {
+        return std::static_pointer_cast<const T>(kept(handle, name));
+    }
 
     // Forgets every design (the keyway table changed: every design may differ now).
     void clear();

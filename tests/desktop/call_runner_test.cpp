@@ -1,5 +1,5 @@
-// The window's bridge, without a window: who may call, answers the page can take, the pre-check
-// that refuses a design too large before any key is made, and the links handed to the system.
+// The window's bridge, without a window: who may call, a design of any size the engine makes, and
+// the links handed to the system.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,7 +43,7 @@ Json large_system() {
 
 }  // namespace
 
-TEST(CallRunner, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
+TEST(CallRunner, AnswersOnlyItsOwnPage) {
     tolvik::app::HeadlessPlatform platform;
     tolvik::app::Context context = unused_data_folder();
     tolvik::app::Api api(context, platform);
@@ -53,13 +53,6 @@ TEST(CallRunner, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
     CallRunner::Answer answer = bridge.answer("build", sample_args());
     EXPECT_FALSE(answer.uncaught);
     EXPECT_EQ(Json::parse(answer.body)["nodes"].size(), 41u);
-
-    // An answer over the limit that the key count let through is still an error object.
-    CallRunner small(api, [&] { return trusted; }, 1000, 1);
-    answer = small.answer("build", sample_args());
-    const std::string error = Json::parse(answer.body)["error"];
-    EXPECT_EQ(error.rfind("LimitError: the answer of build is 1 MB, more than the window can take (1 MB)", 0), 0u)
-        << error;
 
     // A failure no guard catches is marked as such.
     answer = bridge.answer("save_csv", "[42]");
@@ -75,30 +68,23 @@ TEST(CallRunner, AnswersOnlyItsOwnPageWithinWhatTheWindowCanTake) {
     EXPECT_EQ(Json::parse(answer.body)["uncaught"], "PermissionError: only Tolvik's own page may use the bridge");
 }
 
-TEST(CallRunner, RefusesABuildTooLargeFromItsKeyCountBeforeMakingKeys) {
+TEST(CallRunner, TakesADesignOfAnySizeTheEngineMakes) {
     tolvik::app::HeadlessPlatform platform;
     tolvik::app::Context context = unused_data_folder();
     tolvik::app::Api api(context, platform);
-    // A limit of 100,000 keys (100 MB at 1,000 bytes a key) against a system of 111,101 keys.
-    CallRunner bridge(api, [] { return true; }, size_t{100} * 1000 * 1000, 1000);
-    CallRunner::Answer answer = bridge.answer("build", args_of(large_system()));
+    CallRunner bridge(api, [] { return true; });
+    // The page reads a large design as a summary and windows of rows, so its size is no matter.
+    CallRunner::Answer answer = bridge.answer("design", R"(["large.json", )" + args_of(large_system()).substr(1));
     EXPECT_FALSE(answer.uncaught);
-    EXPECT_EQ(Json::parse(answer.body),
-              Json::parse(R"({"error": "LimitError: this system would make 111101 keys, more than the window can )"
-                          R"(show (100000 keys); make the system smaller"})"));
+    EXPECT_EQ(Json::parse(answer.body)["keys"], 111101) << answer.body.substr(0, 200);
 
-    // A system far beyond even the engine's own limit is refused the same way, at once.
+    // A system beyond what the engine makes is refused by the engine, from its key count.
     Json huge = large_system();
     for (int i = 0; i < 5; ++i)
         for (int d = 10; d < 100; ++d) huge["chambers"][i]["opts"].push_back(d);
     answer = bridge.answer("build", args_of(huge));
-    EXPECT_NE(Json::parse(answer.body)["error"].get<std::string>().find("would make 10101010001 keys"),
-              std::string::npos)
+    EXPECT_EQ(Json::parse(answer.body)["error"].get<std::string>().rfind("LimitError: this system would make ", 0), 0u)
         << answer.body;
-
-    // A malformed system is left to build, which says what is wrong with it.
-    answer = bridge.answer("build", R"([{"levels": 3}])");
-    EXPECT_EQ(Json::parse(answer.body)["error"].get<std::string>().find("LimitError"), std::string::npos);
 }
 
 TEST(Links, OnlyWebAndMailAddressesAreHandedOverAndMailWithoutItsQuery) {

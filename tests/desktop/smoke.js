@@ -105,11 +105,11 @@
       large && large.error);
     say('info: build of 111,101 keys took ' + Math.round(performance.now() - started) + ' ms to the parsed object');
 
-    // A build too large for the window is refused from its key count, before any key is made.
+    // A system beyond what the engine makes is refused from its key count, before any key is made.
     started = performance.now();
     const refused = await Api.build(large_system(100));
-    check('a build too large for the window is refused from its key count',
-      /^LimitError: this system would make \d+ keys, more than the window can show \(\d+ keys\); make the system smaller$/
+    check('a system beyond the engine\'s limit is refused from its key count',
+      /^LimitError: this system would make (more than )?\d+ keys, but a system may have at most 1000000 keys/
         .test(refused && refused.error), text(refused));
     say('info: the refusal took ' + Math.round(performance.now() - started) + ' ms');
 

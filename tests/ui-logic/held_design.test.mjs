@@ -13,6 +13,8 @@ async function setUp(size = 30) {
   const m = await loadTogether('state/held_design.ts', 'state/design_windows.ts', 'state/project.ts', 'state/app.ts');
   const b = heldBackEnd({ manual: true });
   globalThis.window = { Api: b.api };
+  // The page marks each design shown on its root element, where tests and figures read it.
+  globalThis.document = { documentElement: { dataset: {} } };
   m.followHeldDesign();
   m.openDocument({ name: 'Cedar', system: { size } }, false);
   await settle();

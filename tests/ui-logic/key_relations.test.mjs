@@ -1,19 +1,18 @@
 // Which key opens which lock: the lock chart's rule over a key's row and a lock's row as the held
-// design's windows give them (views/lockchart/chart_model.ts), and which key a lock belongs to in a
-// whole design (state/key_rows.ts), over a small hand-made design.
+// design's windows give them (views/lockchart/chart_model.ts), over a small hand-made design.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { load } from './load.mjs';
 import { smallDesign } from './design_fixture.mjs';
 
-const rows = await load('state/key_rows.ts');
 const chart = await load('views/lockchart/chart_model.ts');
 const d = smallDesign([2, 1]); // TMK, M1, M2, M1-1, M1-2, M2-1; rooms M1-1, M1-2, M2-1; doors M1, M2
 const at = (id) => d.nodes.findIndex((n) => n.id === id);
 
-/** A lock's row as design_locks gives it. */
+/** A lock's row as design_locks gives it: a door belongs to its group master (keys 1, 2, … after
+ *  the top master), a room cylinder to its change key (change keys come last, one per cylinder). */
 function lockRow(door, index) {
-  const key = rows.lockKey(d, { door, index });
+  const key = door ? 1 + index : d.nodes.length - d.pinning.length + index;
   const lock = door ? d.doors[index] : d.pinning[index];
   return { lock, door, index, key, key_id: d.nodes[key].id, key_path: d.nodes[key].path };
 }
@@ -33,9 +32,4 @@ test('a room cylinder turns for its change key and the keys above it; a door for
     'M1-2': '01010',
     'M2-1': '00101',
   });
-});
-
-test('each lock belongs to one key: a room to its change key, a door to its group master', () => {
-  assert.equal(rows.lockKey(d, { door: false, index: 2 }), at('M2-1'));
-  assert.equal(rows.lockKey(d, { door: true, index: 1 }), at('M2'));
 });

@@ -7,7 +7,6 @@ import './styles/frame.css';
 import { api, isCancelled, isError } from './api/api';
 import { appStore, stepOf } from './state/app';
 import { openDocument, projectStore } from './state/project';
-import { followProject } from './state/design';
 import { followHeldDesign } from './state/held_design';
 import { say, sayError } from './state/messages';
 import { refreshList } from './state/projects_list';
@@ -54,7 +53,6 @@ if (!window.App) {
 
 async function start(): Promise<void> {
   followTheme();
-  followProject();
   followHeldDesign();
   followKeys();
   knowViews(VIEWS.map((v) => v.id));

@@ -4,7 +4,7 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, AuditResult, CancelledResult, DesignResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
+  Answer, AuditResult, CancelledResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
   KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderPreview, PlanResult,
   Project, ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
 } from './types';
@@ -73,7 +73,6 @@ export const api = {
   saveSettings: (s: Settings) => call<{ settings: Settings; file: string }>('save_settings', [s], 'Saving the settings'),
   setLastView: (view: string) => call<{ ok: true }>('set_last_view', [view], 'Recording the view', false),
   /** Not blocking: the design rebuilds while the user keeps editing; the newest answer wins. */
-  build: (system: System) => call<DesignResult>('build', [system], 'Working out the keys', false),
   /** The design of `system` held in the back end for the project document named `document`: its
    *  summary, under a handle the row windows name. Not blocking, like build. */
   design: (document: string, system: System, labels?: Record<string, Label>) =>

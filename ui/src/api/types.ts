@@ -76,13 +76,6 @@ export interface PinKit {
   springs: number; bottoms: Array<{ depth: number; count: number }>;
   masters: Array<{ steps: number; inches: number; count: number }>; master_total: number; inc: number;
 }
-/** What build answers: every key, cylinder and door of a system, its options and its pin kit.
- *  A large system makes this tens of megabytes: hold it once, never copy it, derive rows lazily. */
-export interface DesignResult {
-  spec: KeywayRecord; levels: number; nodes: KeyNode[]; counts: Record<string, number>; warnings: string[];
-  setup: SetupRow[]; tmk_bitting: string; pinning: Cylinder[]; doors: Cylinder[]; options: number[][]; kit: PinKit;
-}
-
 export interface PlanResult { chambers: Array<{ role: number; opts: number[] }>; notes: string[]; caps: number[] }
 
 export interface ProjectEntry {

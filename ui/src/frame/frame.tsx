@@ -1,7 +1,6 @@
 // The frame: the sidebar of views, the header with the open project, the view, the message strip.
 import { appStore } from '../state/app';
 import { projectStore } from '../state/project';
-import { designStore, type DesignState } from '../state/design';
 import { heldDesignStore, type HeldDesignState } from '../state/held_design';
 import { useStore } from '../components/use_store';
 import { DialogHost } from '../components/dialogs';
@@ -32,19 +31,17 @@ function Sidebar() {
   );
 }
 
-/** How many keys the open project's design has, from the held design's summary, once neither it
- *  nor the whole design (which the views not reading rows from the back end still draw) is being
- *  worked out; null until then. When the newest system could not be designed, the design shown
- *  before counts. */
-function keysShown(held: HeldDesignState, whole: DesignState): number | null {
-  if (held.building || whole.building) return null;
-  if (held.summary) return held.summary.keys;
-  return whole.design ? whole.design.nodes.length : null;
+/** How many keys the open project's design has, from the held design's summary, once it is not
+ *  being worked out; null until then. When the newest system could not be designed, the design
+ *  shown before counts. */
+function keysShown(held: HeldDesignState): number | null {
+  if (held.building || !held.summary) return null;
+  return held.summary.keys;
 }
 
 function Header() {
   const { project, dirty, undo, redo } = useStore(projectStore);
-  const keys = keysShown(useStore(heldDesignStore), useStore(designStore));
+  const keys = keysShown(useStore(heldDesignStore));
   const file = project ? textOf(project.file) : '';
   document.title = project ? `${projectName(project)}${dirty ? ' *' : ''} - Tolvik` : 'Tolvik';
   return (

@@ -9,6 +9,7 @@ import { api, isError, isStaleHandle, type DesignSummary, type Label, type Proje
 import { projectStore } from './project';
 import { appStore } from './app';
 import { NewestWins } from './newest';
+import { countMark, markFirstTime } from './marks';
 
 export interface HeldDesignState {
   /** The summary of the open project's design, or null while none has come back. */
@@ -55,6 +56,13 @@ function bump(patch: Partial<HeldDesignState>): void {
   heldDesignStore.set({ ...patch, revision: heldDesignStore.get().revision + 1 });
 }
 
+/** A design (or the error of one) came back: tests and figures wait on these marks. */
+function showDesign(patch: Partial<HeldDesignState>): void {
+  bump({ ...patch, building: false });
+  countMark('designs');
+  markFirstTime('firstDesignAt');
+}
+
 function askDesign(): void {
   if (!wanted) return;
   stopLabels();
@@ -63,11 +71,11 @@ function askDesign(): void {
   void designs.ask(asked).then((designed) => {
     if (!designed) return;
     const answer = designed.answer;
-    if (isError(answer)) bump({ summary: null, error: answer.error, building: false });
-    else if ('cancelled' in answer) bump({ summary: null, error: 'cancelled', building: false });
+    if (isError(answer)) showDesign({ summary: null, error: answer.error });
+    else if ('cancelled' in answer) showDesign({ summary: null, error: 'cancelled' });
     else {
       heldLabels = asked.labels;
-      bump({ summary: answer, error: null, building: false });
+      showDesign({ summary: answer, error: null });
       if (wanted && wanted.labels !== heldLabels) labelsLater();
     }
   });

@@ -1,6 +1,5 @@
-// The words of a key's row (its level, the key above it, what its "Door / opens" cell says) and, for
-// a whole design result, which key a lock belongs to.
-import type { DesignResult, KeyNode, Label } from '../api/api';
+// The words of a key's row: its level, the key above it, what its "Door / opens" cell says.
+import type { KeyNode, Label } from '../api/api';
 import { textOf } from './system';
 
 /** The schedule's word for a key's level: "Top master", "Master" (or "Master L2" in systems of
@@ -32,26 +31,4 @@ export function opensText(node: KeyNode, label: Label, max = 16, total = node.op
     return total > max ? `${shown}  … ${total - max} more` : shown;
   }
   return textOf(label.door);
-}
-
-/** Index of the first change key in the node list: change keys come last, one per room cylinder. */
-export function firstChange(d: DesignResult): number { return d.nodes.length - d.pinning.length; }
-
-/** Keys that break MACS, counted once per design. */
-const macsCache = new WeakMap<DesignResult, number>();
-export function macsBreaks(d: DesignResult): number {
-  let c = macsCache.get(d);
-  if (c === undefined) {
-    c = 0;
-    for (const n of d.nodes) if (n.macs !== 'ok') c += 1;
-    macsCache.set(d, c);
-  }
-  return c;
-}
-
-/** A lock of the system: a room cylinder (index into `pinning`) or an entry door (into `doors`). */
-export interface Lock { door: boolean; index: number }
-/** The key a lock belongs to: a room cylinder's change key, a door's group master. */
-export function lockKey(d: DesignResult, lock: Lock): number {
-  return lock.door ? 1 + lock.index : firstChange(d) + lock.index;
 }
