@@ -1,94 +1,204 @@
-// The page's figures, measured in the real window (not a timed test):
-//   1. first paint of the sample after start: from starting the program to the sample's name on
-//      screen (the page ready) and to its design drawn;
-//   2. an option toggled to the rebuilt design drawn, on the sample (median of 15 toggles);
-//   3. the same toggle on a system of 100,000 change keys (median of 2), when asked with --large.
-// Usage: node bench/ui/figures.mjs [--large]   (after building; TOLVIK_BUILD names another build)
+// The page's figures in the real window (not a test): the sample, system B (101,011 keys) and a
+// system near the engine's limit (900,011 keys), each line named as the figure it measures.
+//
+//   node bench/ui/figures.mjs [sample] [b] [900k]     (all three when none is named; after building;
+//                                                      TOLVIK_BUILD names another build)
+//
+// "Drawn" is the first frame painted once the view shows the design asked for and nothing in it is
+// still waiting for rows: no row "Loading…", no list marked busy. Frame gaps are the time between
+// painted frames (requestAnimationFrame time stamps); 16.7 ms is a smooth 60 Hz.
+import { cannotRun, startTolvik, workFolder } from '../../tests/ui/harness.mjs';
+import { project, sampleProject, systemB, writeProjects } from '../../tests/ui/key_fixtures.mjs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { readFileSync, writeFileSync } from 'node:fs';
-import { startTolvik, workFolder, runBridge } from '../../tests/ui/harness.mjs';
+
+const why = cannotRun();
+if (why) { console.error(`cannot run: ${why}`); process.exit(2); }
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const ms = (x) => `${x.toFixed(x < 100 ? 1 : 0)} ms`;
+const mib = (m) => `${m.rss.toFixed(0)} MiB (most ${m.peak.toFixed(0)} MiB)`;
 
-/** Clicks one depth toggle and times until the next design is drawn (after the next frame). */
-async function toggleTimes(page, chamber, depths, rounds) {
-  return page.evaluate(async (ch, ds, n) => {
-    const root = document.documentElement;
-    const times = [];
-    for (let i = 0; i < n; i += 1) {
-      const depth = ds[i % ds.length];
-      const button = [...document.querySelectorAll(`tr[data-chamber="${ch}"] .toggle`)].find((b) => b.firstChild.textContent === String(depth));
-      const before = Number(root.dataset.designs);
-      const t0 = performance.now();
-      button.click();
-      await new Promise((resolve) => {
-        const check = () => (Number(root.dataset.designs) > before ? requestAnimationFrame(() => resolve()) : setTimeout(check, 1));
-        check();
-      });
-      times.push(performance.now() - t0);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return times;
-  }, chamber, depths, rounds);
+/** Keyway SC4, 3 levels: 900,011 keys. */
+function system900k() {
+  const all = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+  const c = (role, opts) => ({ role, opts });
+  return {
+    keyway: 'SC4', levels: 3, tmk: [3, 5, 2, 7, 4, 6],
+    chambers: [c(2, all), c(3, all), c(3, all), c(3, all), c(3, all), c(3, all.slice(0, 9))],
+    coding: { enabled: true, building: '1', sep: '', tmk_code: '' },
+  };
+}
+
+/** Runs in the page: whether the view shows a design and waits for nothing. */
+function settled() {
+  const view = document.querySelector('#view');
+  return !!document.querySelector('.header')?.dataset.keys && !!view
+    && !view.querySelector('[aria-busy="true"], .vtable-row.loading, .loading, .tree-wait');
+}
+const SETTLED = `(${settled.toString()})()`;
+
+/** Runs `act` (page code) and times it to the first frame painted once `done` (page code, an
+ *  expression) holds; gives up after `limit` ms. The code goes as text (the page's content policy
+ *  refuses code made from text inside it). */
+function timed(page, act, done, limit = 60000) {
+  return page.evaluate(`new Promise((resolve) => {
+    const t0 = performance.now();
+    ${act};
+    const wait = () => {
+      if ((${done}) || performance.now() - t0 > ${limit}) requestAnimationFrame(() => resolve(performance.now() - t0));
+      else requestAnimationFrame(wait);
+    };
+    requestAnimationFrame(wait);
+  })`);
+}
+
+/** Clicks the toggle of `depth` in `chamber` of the Design view's options table. */
+const toggle = (chamber, depth) => `[...document.querySelectorAll('tr[data-chamber="${chamber}"] .toggle')]
+  .find((b) => b.firstChild.textContent === '${depth}').click()`;
+/** A new design has been shown since `before` and the view is settled. */
+const designedSince = (before) => `Number(document.documentElement.dataset.designs) > ${before} && ${SETTLED}`;
+const designs = (page) => page.evaluate(() => Number(document.documentElement.dataset.designs || 0));
+
+/** Times `rounds` toggles of `depth` in `chamber` (off, on, off, ...) to the design drawn. */
+async function toggles(page, chamber, depth, rounds) {
+  const times = [];
+  for (let i = 0; i < rounds; i += 1) {
+    times.push(await timed(page, toggle(chamber, depth), designedSince(await designs(page))));
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return times;
+}
+
+/** Frame gaps while something runs in the page for `watchMs`. */
+function frameGaps(page, act, watchMs) {
+  return page.evaluate(`new Promise((done) => {
+    const gaps = [];
+    let last = performance.now();
+    let watching = true;
+    const frame = (t) => { gaps.push(t - last); last = t; if (watching) requestAnimationFrame(frame); };
+    requestAnimationFrame(frame);
+    ${act};
+    setTimeout(() => { watching = false; done(Math.max(...gaps)); }, ${watchMs});
+  })`);
 }
 
 async function sample() {
+  // The sample without its labels: a toggle that renumbers labelled keys asks first where they go.
+  const work = workFolder('figures-sample');
+  writeProjects(join(work, 'data'), project('Sample', 'sample.json', sampleProject().system));
+  writeFileSync(join(work, 'data', 'settings.json'), JSON.stringify({ last_project: 'sample.json' }));
   const t0 = Date.now();
-  const app = await startTolvik('figures');
+  const app = await startTolvik('figures-sample', { work });
   try {
     const { page } = app;
     await page.waitForFunction(() => document.documentElement.dataset.firstDesignAt);
     const at = await page.evaluate(() => ({ ready: Number(document.documentElement.dataset.readyAt), design: Number(document.documentElement.dataset.firstDesignAt) }));
-    console.log(`first paint of the sample: page ready ${at.ready - t0} ms, design drawn ${at.design - t0} ms after the program started`);
-    await page.click('#nav-design');
-    await page.waitForSelector('tr[data-chamber="1"] .toggle');
-    const times = await toggleTimes(page, 1, [8, 8], 15);
-    console.log(`option toggled to rebuilt design (sample, 41 keys): median ${median(times).toFixed(1)} ms, max ${Math.max(...times).toFixed(1)} ms`);
+    console.log(`sample: page ready ${at.ready - t0} ms, design shown ${at.design - t0} ms after the program started`);
+    await app.showView('design');
+    const times = await toggles(page, 1, 8, 15);
+    console.log(`sample: an option toggled to the rebuilt design drawn: median ${ms(median(times))}, most ${ms(Math.max(...times))} (15 toggles)`);
   } finally {
     await app.stop();
   }
 }
 
-async function large() {
-  // Keyway SC1, 4 levels: 10 masters, 100 under each, 100 change keys under each of those, so
-  // 100,000 change keys (every depth taken, legal or not: the generation makes them all).
-  const work = workFolder('figures-large');
-  const data = join(work, 'data');
-  runBridge(data, [['keyways', []]]);
-  const file = join(data, 'projects', 'Cedar_Court_Apartments.json');
-  const p = JSON.parse(readFileSync(file, 'utf8'));
-  const all = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
-  p.system = {
-    keyway: 'SC1', levels: 4, tmk: [2, 4, 1, 3, 0],
-    chambers: [{ role: 2, opts: all }, { role: 3, opts: all }, { role: 3, opts: all }, { role: 4, opts: all }, { role: 4, opts: all }],
-    coding: { enabled: true, building: '', sep: '-', tmk_code: '' },
-  };
-  writeFileSync(file, JSON.stringify(p));
-  writeFileSync(join(data, 'settings.json'), JSON.stringify({ last_view: 'design' }));
-  const t0 = Date.now();
-  const app = await startTolvik('figures-large', { work });
+/** Opens the project `name` from the Projects view and times it to its design drawn. */
+async function openFromProjects(app, name, keys) {
+  await app.showView('projects');
+  return timed(app.page, `document.querySelector('button[aria-label="Open ${name}"]').click()`,
+    `document.querySelector('.header')?.dataset.keys === '${keys}' && ${SETTLED}`, 120000);
+}
+
+async function systemBFigures() {
+  const work = workFolder('figures-b');
+  writeProjects(join(work, 'data'), sampleProject(), project('System B', 'system_b.json', systemB()));
+  const app = await startTolvik('figures-b', { work });
   try {
     const { page } = app;
-    await page.waitForFunction(() => document.documentElement.dataset.firstDesignAt, { timeout: 120000 });
-    const keys = await page.evaluate(() => document.querySelector('.header').dataset.keys);
-    const at = await page.evaluate(() => Number(document.documentElement.dataset.firstDesignAt));
-    console.log(`large system (${keys} keys): design drawn ${at - t0} ms after the program started`);
-    const times = await toggleTimes(page, 5, [9, 9], 2);
-    console.log(`option toggled to rebuilt design (${keys} keys): median ${median(times).toFixed(0)} ms`);
-    // The bridge's share of it: the same system built with no page work around it.
-    const bridgeMs = await page.evaluate(async () => {
-      const project = await window.Api.call('open_last', []);
-      const t0 = performance.now();
-      const d = await window.Api.call('build', [project.project.system]);
-      return [performance.now() - t0, d.nodes.length];
-    });
-    console.log(`of which the build call alone (window and back end, ${bridgeMs[1]} keys): ${bridgeMs[0].toFixed(0)} ms`);
-    const heap = await page.evaluate(() => (performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1048576) : null));
-    if (heap !== null) console.log(`page heap in use: ${heap} MiB`);
+    await app.showView('design');
+    console.log(`B: project opened to its design drawn: ${ms(await openFromProjects(app, 'System B', '101011'))} from the click`);
+    await app.showView('design');
+    const times = await toggles(page, 5, 9, 4);
+    console.log(`B: an option toggled to the rebuilt design drawn (Design view): ${times.map(ms).join(', ')}`);
+
+    // The schedule rebuilt: undo and redo of a toggle while the Schedule is shown.
+    await page.evaluate(toggle(5, 9));
+    await page.waitForFunction(settled);
+    await app.showView('schedule');
+    const undo = [];
+    for (const key of ['z', 'y', 'z', 'y']) {
+      const before = await designs(page);
+      undo.push(await timed(page, `document.querySelector('.key-filter').blur();
+        document.dispatchEvent(new KeyboardEvent('keydown', { key: '${key}', ctrlKey: true, bubbles: true }))`, designedSince(before)));
+    }
+    console.log(`B: an option toggled (undo, redo) to the rebuilt schedule drawn: ${undo.map(ms).join(', ')}`);
+
+    // One more letter of a filter: "CK 1" typed, then each next letter timed to the rows drawn.
+    const letters = [];
+    const typed = '1000';
+    await page.evaluate(() => { const f = document.querySelector('.key-filter'); f.value = ''; f.dispatchEvent(new Event('input', { bubbles: true })); });
+    await page.waitForFunction(settled);
+    for (let i = 1; i <= typed.length; i += 1) {
+      const text = typed.slice(0, i);
+      letters.push(await timed(page, `const f = document.querySelector('.key-filter'); f.value = '${text}';
+        f.dispatchEvent(new Event('input', { bubbles: true }))`,
+      `/ of 101,011 keys$/.test(document.querySelector('#schedule-count').textContent) && document.querySelector('.key-filter').value === '${text}'
+        && document.querySelector('#schedule-count').dataset.filter === '${text}' && ${SETTLED}`));
+    }
+    console.log(`B: a filter typed one more letter to the rows drawn: ${letters.map(ms).join(', ')}`);
+    await page.evaluate(() => { const f = document.querySelector('.key-filter'); f.value = ''; f.dispatchEvent(new Event('input', { bubbles: true })); });
+    await page.waitForFunction(settled);
+
+    const worst = await page.evaluate(() => new Promise((done) => {
+      const body = document.querySelector('.schedule-grid .vtable-body');
+      body.scrollTop = 0;
+      const gaps = [];
+      let last = 0;
+      let n = 0;
+      const frame = (t) => {
+        if (last) gaps.push(t - last);
+        last = t;
+        body.scrollTop += 6000;
+        if (++n < 240) requestAnimationFrame(frame); else done(Math.max(...gaps));
+      };
+      requestAnimationFrame(frame);
+    }));
+    console.log(`B: schedule scrolled 6,000 px a frame, worst frame: ${ms(worst)}`);
+
+    const longest = [];
+    for (const view of ['schedule', 'pinning', 'lockchart', 'order', 'audit', 'keyways', 'decoder', 'design', 'projects']) {
+      if (view === 'schedule') await app.showView('design');
+      const gap = await frameGaps(page, `document.querySelector('#nav-${view}').click()`, 4000);
+      longest.push(`${view} ${ms(gap)}`);
+    }
+    console.log(`B: every view opened, longest frame: ${longest.join(', ')}`);
+    await app.showView('schedule');
+    console.log(`B: page process with B open: ${mib(app.pageMemory())}`);
   } finally {
     await app.stop();
   }
 }
 
-await sample();
-if (process.argv.includes('--large')) await large();
+async function nearLimit() {
+  const work = workFolder('figures-900k');
+  writeProjects(join(work, 'data'), sampleProject(), project('Campus', 'campus.json', system900k()));
+  const app = await startTolvik('figures-900k', { work });
+  try {
+    const { page } = app;
+    console.log(`900k: project opened to its design drawn: ${ms(await openFromProjects(app, 'Campus', '900011'))} from the click`);
+    await app.showView('design');
+    const times = await toggles(page, 6, 8, 2);
+    console.log(`900k: an option toggled to the rebuilt design drawn: ${times.map(ms).join(', ')}`);
+    await app.showView('schedule');
+    console.log(`900k: page process with the system open: ${mib(app.pageMemory())}`);
+  } finally {
+    await app.stop();
+  }
+}
+
+const asked = process.argv.slice(2);
+const wants = (name) => asked.length === 0 || asked.includes(name);
+if (wants('sample')) await sample();
+if (wants('b')) await systemBFigures();
+if (wants('900k')) await nearLimit();

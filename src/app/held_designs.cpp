@@ -25,6 +25,9 @@ using core::Json;
 // A window row lists at most this many of the change keys a master opens (the page shows up to 24 and
 // how many more).
 constexpr size_t kOpensShown = 24;
+// The summary carries the rows of the first this many keys beneath the top master (as many as the
+// design view's tree first shows).
+constexpr int kTopChildrenShown = 60;
 
 struct HeldDesigns::Held {
     std::string handle;
@@ -166,6 +169,26 @@ void write_wafer_counts(core::JsonWriter& out, const profile::Design& d) {
     out.end_array();
 }
 
+// The keys whose stamp codes the design view previews: the top master, the first master (in systems
+// of more than two levels), and the first and the last key of the lowest level. Keys are listed
+// level by level.
+std::vector<int> sample_keys(const keysys::Generation& gen) {
+    const auto& nodes = gen.nodes;
+    if (nodes.empty()) return {};
+    const int levels = nodes.back().level;
+    const auto first_of = [&](int level) {
+        const auto it = std::find_if(nodes.begin(), nodes.end(), [&](const keysys::KeyNode& n) { return n.level == level; });
+        return it == nodes.end() ? -1 : static_cast<int>(it - nodes.begin());
+    };
+    std::vector<int> out{0};
+    if (levels > 2) out.push_back(first_of(2));
+    if (levels > 1) out.push_back(first_of(levels));
+    if (levels > 1) out.push_back(static_cast<int>(nodes.size()) - 1);
+    out.erase(std::remove(out.begin(), out.end(), -1), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 std::string summary(HeldDesigns::Held& held) {
     const profile::Design& d = held.design;
     std::string text;
@@ -193,6 +216,19 @@ std::string summary(HeldDesigns::Held& held) {
     w.key("top");
     w.begin_array();
     write_key_row(w, held, 0);
+    w.end_array();
+    // What the design view draws first comes with the summary, so a new design is drawn without
+    // waiting for windows: the first keys beneath the top master, and the stamp-code preview's keys.
+    w.key("top_children");
+    w.begin_array();
+    index_children(held);
+    const int first = held.first_child[0];
+    const int shown = std::min(held.child_count[0], kTopChildrenShown);
+    for (int i = 0; i < shown; ++i) write_key_row(w, held, first + i);
+    w.end_array();
+    w.key("samples");
+    w.begin_array();
+    for (int i : sample_keys(d.gen)) write_key_row(w, held, i);
     w.end_array();
     w.end_object();
     return text;

@@ -103,48 +103,57 @@
   const socket = SOCKET ? openSocket() : Promise.resolve(null);
 
   let serial = 0;
-  function send(op, args) {
-    return Promise.all([connect(), socket]).then(function (ways) {
-      const host = ways[0], ws = ways[1];
-      serial += 1;
-      const id = serial;
-      if (ws && ws.readyState === WebSocket.OPEN) {
-        return new Promise(function (resolve, reject) {
-          waiting.set(id, { op: op, resolve: resolve, reject: reject });
-          ws.send(id + ' ' + op + '\n' + JSON.stringify(args));
-        });
-      }
-      return new Promise(function (resolve, reject) {
-        host.post(id, op, JSON.stringify(args));
-        const request = new XMLHttpRequest();
-        request.open('GET', ANSWERS + id);
-        request.responseType = 'json';
-        request.onload = function () {
-          const answer = request.response;
-          if (request.status !== 200 || answer === null) {
-            reject(new Error('BridgeError: the window gave an unreadable answer to ' + op));
-          } else if (request.getResponseHeader('Content-Type') === UNCAUGHT) {
-            reject(new Error(String(answer.uncaught)));
-          } else {
-            resolve(answer);
-          }
-        };
-        request.onerror = function () {
-          reject(new Error('BridgeError: the window did not answer ' + op));
-        };
-        request.send();
-      });
+  // Over the socket a call is sent at once: the window runs the calls it reads one at a time, in
+  // the order sent, so no call waits for the page to hear the answer of the one before.
+  function sendOverSocket(ws, op, args) {
+    serial += 1;
+    const id = serial;
+    return new Promise(function (resolve, reject) {
+      waiting.set(id, { op: op, resolve: resolve, reject: reject });
+      ws.send(id + ' ' + op + '\n' + JSON.stringify(args));
     });
   }
 
-  let queue = Promise.resolve();
+  // Without the socket, a call goes once the answer of the one before has come.
+  function sendOverChannel(host, op, args) {
+    serial += 1;
+    const id = serial;
+    return new Promise(function (resolve, reject) {
+      host.post(id, op, JSON.stringify(args));
+      const request = new XMLHttpRequest();
+      request.open('GET', ANSWERS + id);
+      request.responseType = 'json';
+      request.onload = function () {
+        const answer = request.response;
+        if (request.status !== 200 || answer === null) {
+          reject(new Error('BridgeError: the window gave an unreadable answer to ' + op));
+        } else if (request.getResponseHeader('Content-Type') === UNCAUGHT) {
+          reject(new Error(String(answer.uncaught)));
+        } else {
+          resolve(answer);
+        }
+      };
+      request.onerror = function () {
+        reject(new Error('BridgeError: the window did not answer ' + op));
+      };
+      request.send();
+    });
+  }
+
+  let channelQueue = Promise.resolve();
   function call(op, args) {
     // Arguments left out at the end may be written as undefined; JSON has no such value.
     const list = Array.prototype.slice.call(args || []);
     while (list.length && list[list.length - 1] === undefined) list.pop();
-    const next = queue.then(function () { return send(String(op), list); });
-    queue = next.catch(function () {});
-    return next;
+    const name = String(op);
+    // Calls made before the way is known reach this point in the order made.
+    return Promise.all([connect(), socket]).then(function (ways) {
+      const ws = ways[1];
+      if (ws && ws.readyState === WebSocket.OPEN) return sendOverSocket(ws, name, list);
+      const next = channelQueue.then(function () { return sendOverChannel(ways[0], name, list); });
+      channelQueue = next.catch(function () {});
+      return next;
+    });
   }
 
   const api = { call: call };

@@ -32,6 +32,19 @@ def expected_key_rows(built):
     return [expected_key_row(n, i, children[i]) for i, n in enumerate(nodes)]
 
 
+def expected_first_rows(built):
+    """The summary's top_children and samples: the first 60 keys beneath the top master, and the
+    top master, the first master (more than two levels), the first and the last key of the lowest
+    level."""
+    rows = expected_key_rows(built)
+    top = built["nodes"][0]["id"]
+    beneath = [r for r in rows if r["parent"] == top][:60]
+    levels = rows[-1]["level"]
+    first = lambda level: next(i for i, r in enumerate(rows) if r["level"] == level)
+    picked = [0] + ([first(2)] if levels > 2 else []) + ([first(levels), len(rows) - 1] if levels > 1 else [])
+    return beneath, [rows[i] for i in sorted(set(picked))]
+
+
 def expected_wafers(built):
     """Per number of master wafers in a cylinder's fullest chamber, how many cylinders have it, how
     many of those are entry doors, and the first of them (entry doors first) with that chamber,
@@ -102,6 +115,8 @@ class WindowsTest(HeldDesignTest):
         self.assertEqual((summary["keys"], summary["cylinders"], summary["doors"], summary["macs_breaks"]),
                          (41, 32, 8, 0))
         self.assertEqual(summary["top"], expected_key_rows(built)[:1])
+        self.assertEqual((summary["top_children"], summary["samples"]), expected_first_rows(built))
+        self.assertEqual([r["id"] for r in summary["samples"]], ["TMK", "M2-1", "CK 1", "CK 32"])
         self.assertEqual(summary["wafers"], expected_wafers(built))
 
     def test_the_fullest_chambers_of_the_cylinders(self):
@@ -389,6 +404,7 @@ class WindowsEqualBuildTest(HeldDesignTest):
                 opened, _ = self.all_rows("design_locks", handle, {"filter": text, "opened": True}, size=size)
                 self.assertEqual([(r["door"], r["index"]) for r in opened], expected_opened(built, text), text)
                 self.assertEqual(summary["wafers"], expected_wafers(built))
+                self.assertEqual((summary["top_children"], summary["samples"]), expected_first_rows(built))
                 parent = rng.randrange(len(built["nodes"]))
                 children, _ = self.all_rows("design_children", handle, {}, parent, size=size)
                 expected = [r for r in expected_key_rows(built) if r["parent"] == built["nodes"][parent]["id"]]

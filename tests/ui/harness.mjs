@@ -66,6 +66,24 @@ function displayOf(data) {
   throw new Error(`no program with a display runs on ${data}`);
 }
 
+/** The resident memory, in MiB, of the page's process (the web engine's renderer) of the program
+ *  running on data folder `data`: VmRSS, and VmHWM, the most it has held. */
+export function pageMemory(data) {
+  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    let env;
+    let cmd;
+    try {
+      env = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+      cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+    } catch { continue; }
+    if (!cmd.includes('--type=renderer') || !env.includes(`TOLVIK_DATA=${data}`)) continue;
+    const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+    const kib = (name) => Number((new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(status) ?? [])[1] ?? NaN);
+    return { rss: kib('VmRSS') / 1024, peak: kib('VmHWM') / 1024 };
+  }
+  throw new Error(`no page process runs on ${data}`);
+}
+
 function freePort() {
   return new Promise((ok, fail) => {
     const server = createServer();
@@ -139,8 +157,10 @@ export async function pressCtrl(page, key) {
 // key's blade, the cylinders, the chart, the audit, the order preview, the keyway file and blade.
 const VIEW_FILLED = {
   projects: () => !!document.querySelector('.projects-table tbody tr, .projects .empty'),
+  // The interchange line is checked for systems under 5,000 keys only.
   design: () => !!document.querySelector('.header')?.dataset.keys
-    && !!document.querySelector('#interchange[data-interchange], #interchange.bad-text, #design-error')
+    && (Number(document.querySelector('.header').dataset.keys) >= 5000
+      || !!document.querySelector('#interchange[data-interchange], #interchange.bad-text, #design-error'))
     && !!document.querySelector('#design-summary[aria-busy="false"], #design-error'),
   schedule: () => !!document.querySelector('#blade svg, .key-details .blade-box.bad-text')
     || /no blade to draw/.test(document.querySelector('.key-details')?.textContent || ''),
@@ -265,6 +285,8 @@ export async function startTolvik(name, options = {}) {
       if (!filled) throw new Error(`the harness does not know when the ${view} view is filled in`);
       await page.waitForFunction(filled, { timeout: 30000 });
     },
+    /** The page process's resident memory now and at most, in MiB. */
+    pageMemory: () => pageMemory(data),
     /** Sends a menu command as the window's menu bar does. */
     menu: (cmd) => page.evaluate((c) => window.App.menu(c), cmd),
     /** Waits until the page's text under `selector` matches `pattern`. */

@@ -154,8 +154,8 @@ export interface LockRow { lock: Cylinder; door: boolean; index: number; key: nu
  *  entry doors, and the first of them (entry doors first) with that chamber, numbered from 1. */
 export interface WaferCount { wafers: number; cylinders: number; doors: number; label: string; chamber: number }
 /** What design answers: build's members without its lists, the numbers of keys, room cylinders and
- *  entry doors, how many keys break MACS and the top master's row, under a handle that names this
- *  design in every later call. */
+ *  entry doors, how many keys break MACS, the top master's row, the rows of the first keys beneath
+ *  it and of the stamp-code preview's keys, under a handle that names this design in every later call. */
 export interface DesignSummary {
   handle: string; document: string;
   spec: KeywayRecord; levels: number; counts: Record<string, number>; warnings: string[]; setup: SetupRow[];
@@ -164,6 +164,10 @@ export interface DesignSummary {
   /** Per number of master wafers in a fullest chamber (1 or more, ascending), the cylinders at it. */
   wafers: WaferCount[];
   top: KeyRow[];
+  /** The first keys (up to 60) directly beneath the top master. */
+  top_children: KeyRow[];
+  /** The top master, the first master (more than two levels), the first and the last change key. */
+  samples: KeyRow[];
 }
 /** What design_labels answers: how many keys the held labels name. */
 export interface LabelsTaken { handle: string; labelled: number }

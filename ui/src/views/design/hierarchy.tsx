@@ -11,22 +11,25 @@ const SHOW = 60;
 function plural(n: number, word: string): string { return `${n.toLocaleString('en')} ${word}${n === 1 ? '' : 's'}`; }
 
 /** The keys directly beneath `parent`, the first `more` of them drawn; those still on their way
- *  from the back end stand as a line that says so. */
-function Children({ parent, count, levels }: { parent: number; count: number; levels: number }) {
+ *  from the back end stand as a line that says so. The first of them may be `known` already (the
+ *  summary gives those beneath the top master). */
+function Children({ parent, count, levels, known }: { parent: number; count: number; levels: number; known: KeyRow[] }) {
   // Every page asked stays held: only the children drawn are asked, and "Show more" draws more.
   const windows = useRowWindows(() => childWindows(parent, { pageSize: SHOW, pagesHeld: Number.MAX_SAFE_INTEGER }));
   showHeld(windows, {});
   const [more, setMore] = useState(SHOW);
   const shown = Math.min(count, more);
   const items = [];
+  let waiting = false;
   for (let k = 0; k < shown; k += 1) {
-    const row = windows.row(k);
+    const row = k < known.length ? known[k] : windows.row(k);
+    if (!row) waiting = true;
     items.push(row
-      ? <Branch key={k} row={row} levels={levels} />
+      ? <Branch key={k} row={row} levels={levels} known={[]} />
       : <li key={k} class="tree-wait muted">{windows.error ? '' : 'Loading…'}</li>);
   }
   return (
-    <ul aria-busy={items.length > 0 && windows.matches === null}>
+    <ul aria-busy={waiting && !windows.error}>
       {windows.error && <li class="bad-text" role="alert">These keys could not be read. {windows.error}</li>}
       {items}
       {count > more && (
@@ -36,7 +39,7 @@ function Children({ parent, count, levels }: { parent: number; count: number; le
   );
 }
 
-function Branch({ row, levels }: { row: KeyRow; levels: number }) {
+function Branch({ row, levels, known }: { row: KeyRow; levels: number; known: KeyRow[] }) {
   const childLevel = row.level + 1;
   const children = childLevel <= levels ? row.children : 0;
   const [open, setOpen] = useState(row.level === 1);
@@ -57,7 +60,7 @@ function Branch({ row, levels }: { row: KeyRow; levels: number }) {
             <span class="caret" aria-hidden="true">{open ? '▾' : '▸'}</span>{label}
           </button>
         : <div class="tree-leaf">{label}</div>}
-      {open && children > 0 && <Children parent={row.index} count={children} levels={levels} />}
+      {open && children > 0 && <Children parent={row.index} count={children} levels={levels} known={known} />}
     </li>
   );
 }
@@ -67,7 +70,7 @@ export function Hierarchy({ summary }: { summary: DesignSummary }) {
   return (
     <div class="hierarchy">
       <ul class="tree" aria-label="Keys of the system">
-        {top && <Branch row={top} levels={summary.levels} />}
+        {top && <Branch row={top} levels={summary.levels} known={summary.top_children} />}
       </ul>
     </div>
   );

@@ -265,7 +265,7 @@ function ScheduleView() {
           Only keys that break MACS
         </label>
         <span class="spacer" />
-        <span id="schedule-count" class="muted num" aria-live="polite">
+        <span id="schedule-count" class="muted num" aria-live="polite" data-filter={matches === null ? undefined : filter}>
           {matches === null ? 'Counting the keys…' : matches === summary.keys ? `${count(matches)} keys` : `${count(matches)} of ${count(summary.keys)} keys`}
         </span>
         {summary.macs_breaks > 0 && <span id="macs-breaks" class="badge macs">{count(summary.macs_breaks)} break MACS</span>}
