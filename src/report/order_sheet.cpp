@@ -45,18 +45,6 @@ std::optional<long long> _qty(const Json* q, const std::string& what) {
     return 0;  // true, false, null, lists and maps
 }
 
-// The project's default quantity of each level (`qty_defaults`: level number as decimal text ->
-// quantity), for keys whose label gives none; a level without one orders such keys once.
-std::map<int, long long> _level_defaults(const Json& project) {
-    std::map<int, long long> out;
-    for (const auto& [level, q] : core::map_member(project, "qty_defaults").items()) {
-        long long n = 0;
-        if (!core::parse_whole(level, n) || n < 1 || std::to_string(n) != level) continue;
-        if (auto v = _qty(&q, "the keys of level " + level)) out[static_cast<int>(n)] = *v;
-    }
-    return out;
-}
-
 std::string _note(const Json& record) {
     std::string door = core::text_if_set(record, "door"), notes = core::text_if_set(record, "notes");
     if (door.empty()) return notes;
@@ -69,6 +57,16 @@ std::string _keyway_text(const std::string& name, const std::string& blank) {
 }
 
 }  // namespace
+
+std::map<int, long long> order_level_defaults(const Json& project) {
+    std::map<int, long long> out;
+    for (const auto& [level, q] : core::map_member(project, "qty_defaults").items()) {
+        long long n = 0;
+        if (!core::parse_whole(level, n) || n < 1 || std::to_string(n) != level) continue;
+        if (auto v = _qty(&q, "the keys of level " + level)) out[static_cast<int>(n)] = *v;
+    }
+    return out;
+}
 
 Json to_json(const OrderLine& l) {
     Json j = Json::object();
@@ -88,7 +86,7 @@ std::vector<OrderLine> order_lines(const Json& project, const Generation& gen, c
     std::vector<OrderLine> out;
     const Json& labels = core::map_member(project, "labels");
     const std::string keyway = _keyway_text(gen.spec.name, gen.spec.blank);
-    const std::map<int, long long> defaults = _level_defaults(project);
+    const std::map<int, long long> defaults = order_level_defaults(project);
     for (const keysys::KeyNode& node : gen.nodes) {
         auto it = labels.find(node.id);
         const Json& lab = it != labels.end() && it->is_object() ? *it : kEmpty;

@@ -1,6 +1,7 @@
 #pragma once
 // The print-out writers. Each builds its whole document in memory and then replaces the file at
 // `path`, so a failure while building leaves an earlier file there untouched. Each returns `path`.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct OrderLine {
 // The order's lines: the system's keys, then the existing keys, whose keyways are looked up in
 // `keyways`.
 std::vector<OrderLine> order_lines(const Json& project, const Generation& gen, const Json& keyways);
+// The project's default quantity of each level (`qty_defaults`: level number as decimal text ->
+// quantity), for keys whose label gives none; a level without one orders such keys once.
+std::map<int, long long> order_level_defaults(const Json& project);
 std::vector<Pair> order_header(const Json& project, const Options& opts = Options());
 Json to_json(const OrderLine& line);
 
