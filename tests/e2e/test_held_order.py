@@ -159,7 +159,7 @@ class HeldOrderTest(DataFolderTest):
             ("design_order", [handle, []], "TypeError"),
             ("design_order", [handle, no_system], "KeyError"),
             ("design_order", [handle, {"system": {"tmk": "x"}}], "TypeError"),
-            ("design_order", [handle, dict(project, qty_defaults=[1])], "TypeError"),
+            ("design_order", [handle, dict(project, labels={"TMK": {"qty": "99999999999999999999"}})], "ValueError"),
             ("design_order_lines", [None, {}], "TypeError"),
             ("design_order_lines", ["d999", {}], "KeyError"),
             ("design_order_lines", [handle, []], "TypeError"),
