@@ -24,11 +24,24 @@ using core::Json;
 
 namespace {
 
-// The order's lines kept with the design they were made from, under a name of their own: a window
-// asked of an order that has since been made again is refused, never answered with the new lines.
+// The order kept with the design it was made from, under a name of their own: a window asked of an
+// order that has since been made again is refused, never answered with the new lines. The system's
+// keys are kept as their numbers, quantities and notes and written out as lines when read (a
+// million lines kept whole would take hundreds of megabytes).
 struct KeptOrder {
     std::string name;
-    std::vector<report::OrderLine> lines;
+    std::weak_ptr<const profile::Design> design;  // kept with it: never holds it alive
+    std::vector<report::OrderedKey> keys;
+    std::vector<report::OrderLine> existing;
+
+    size_t size() const { return keys.size() + existing.size(); }
+    long long qty(size_t i) const { return i < keys.size() ? keys[i].qty : existing[i - keys.size()].qty; }
+    const std::string& macs(const profile::Design& d, size_t i) const {
+        return i < keys.size() ? d.gen.nodes[static_cast<size_t>(keys[i].node)].macs : existing[i - keys.size()].macs;
+    }
+    report::OrderLine line(const profile::Design& d, size_t i) const {
+        return i < keys.size() ? report::key_line(d.gen, keys[i]) : existing[i - keys.size()];
+    }
 };
 
 const char* const kKeptName = "order";
@@ -37,8 +50,6 @@ const char* const kKeptName = "order";
 constexpr size_t kBreaksNamed = 12;
 
 std::atomic<unsigned long long> orders_made{0};
-
-bool breaks_macs(const report::OrderLine& line) { return line.macs != "ok"; }
 
 void write_header(core::JsonWriter& w, const Json& project, const report::Options& opts) {
     w.begin_array();
@@ -55,17 +66,17 @@ void write_header(core::JsonWriter& w, const Json& project, const report::Option
 // "levels" (their default quantity orders none) except those in "except", and the keys in "keys".
 // Both lists hold only keys whose label gives a quantity of their own.
 void write_unordered(core::JsonWriter& w, const Json& project, const keysys::Generation& gen,
-                     const std::vector<report::OrderLine>& lines) {
+                     const std::vector<report::OrderedKey>& keys) {
     const std::map<int, long long> defaults = report::order_level_defaults(project);
     const auto level_off = [&](int level) {
         const auto it = defaults.find(level);
         return it != defaults.end() && it->second == 0;
     };
     std::vector<const std::string*> off, kept_on;
-    // The system's lines come first, in the order of its keys; the existing keys follow them.
-    size_t next = 0;
-    for (const keysys::KeyNode& node : gen.nodes) {
-        const bool ordered = next < lines.size() && lines[next].what != "Existing key" && lines[next].id == node.id;
+    size_t next = 0;  // the ordered keys come in the key list's order
+    for (size_t i = 0; i < gen.nodes.size(); ++i) {
+        const keysys::KeyNode& node = gen.nodes[i];
+        const bool ordered = next < keys.size() && static_cast<size_t>(keys[next].node) == i;
         if (ordered) ++next;
         if (ordered && level_off(node.level)) kept_on.push_back(&node.id);
         if (!ordered && !level_off(node.level)) off.push_back(&node.id);
@@ -104,14 +115,18 @@ std::string design_order(const Context& context, const Json& handle, const Json&
     }
     auto kept = std::make_shared<KeptOrder>();
     kept->name = "o" + std::to_string(++orders_made);
-    kept->lines = report::order_lines(project, design->gen, *opts.keyways);
-    const std::vector<report::OrderLine>& lines = kept->lines;
+    kept->design = design;
+    kept->keys = report::ordered_keys(project, design->gen);
+    kept->existing = report::existing_lines(project, *opts.keyways);
 
     long long total = 0;
     unsigned long long breaks = 0;
-    for (const report::OrderLine& line : lines) {
-        total += line.qty;
-        if (breaks_macs(line)) ++breaks;
+    std::vector<size_t> named;  // the first lines that break MACS
+    for (size_t i = 0; i < kept->size(); ++i) {
+        total += kept->qty(i);
+        if (kept->macs(*design, i) == "ok") continue;
+        ++breaks;
+        if (named.size() < kBreaksNamed) named.push_back(i);
     }
     std::string text;
     core::JsonWriter w(text);
@@ -121,7 +136,7 @@ std::string design_order(const Context& context, const Json& handle, const Json&
     w.key("order");
     w.value(kept->name);
     w.key("lines");
-    w.value(static_cast<unsigned long long>(lines.size()));
+    w.value(static_cast<unsigned long long>(kept->size()));
     w.key("header");
     write_header(w, project, opts);
     w.key("total");
@@ -130,16 +145,10 @@ std::string design_order(const Context& context, const Json& handle, const Json&
     w.value(breaks);
     w.key("macs_lines");
     w.begin_array();
-    size_t named = 0;
-    for (const report::OrderLine& line : lines) {
-        if (named == kBreaksNamed) break;
-        if (!breaks_macs(line)) continue;
-        w.json(report::to_json(line));
-        ++named;
-    }
+    for (const size_t i : named) w.json(report::to_json(kept->line(*design, i)));
     w.end_array();
     w.key("unordered");
-    write_unordered(w, project, design->gen, lines);
+    write_unordered(w, project, design->gen, kept->keys);
     w.end_object();
     context.designs().keep(handle, kKeptName, std::move(kept));
     return text;
@@ -156,15 +165,16 @@ std::string design_order_lines(const Context& context, const Json& handle, const
         asked = v->get<std::string>();
     }
     const auto kept = context.designs().kept_as<KeptOrder>(handle, kKeptName);
-    if (!kept || (asked && *asked != kept->name)) {
+    const std::shared_ptr<const profile::Design> design = kept ? kept->design.lock() : nullptr;
+    if (!design || (asked && *asked != kept->name)) {
         core::fail(core::kKeyError, "no order " + (asked ? core::describe(Json(*asked)) + " " : std::string()) +
                                         "is kept with the design " + core::describe(handle) + ": ask for the order again");
     }
     std::string text;
     core::JsonWriter w(text);
-    begin_window_answer(w, handle_text(handle), kept->lines.size(), window);
-    const auto [begin, end] = rows_in(window, kept->lines.size());
-    for (size_t i = begin; i < end; ++i) w.json(report::to_json(kept->lines[i]));
+    begin_window_answer(w, handle_text(handle), kept->size(), window);
+    const auto [begin, end] = rows_in(window, kept->size());
+    for (size_t i = begin; i < end; ++i) w.json(report::to_json(kept->line(*design, i)));
     w.end_array();
     w.key("order");
     w.value(kept->name);
