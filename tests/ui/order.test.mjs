@@ -175,6 +175,8 @@ test('default quantities per level fill keys with none of their own; a bad one i
     await app.waitText('#order-total', /^5111 keys in total on 5111 lines/);
     assert.deepEqual((await previewRows(page)).slice(0, 2).map((r) => [r[0], r[4], r[7]]),
       [['1', 'Top master', 'TMK'], ['1', 'Master', 'M2-1']]);
+    await page.$eval('.order-preview', (e) => e.scrollIntoView());
+    await app.shot('order-large-preview');
     await typeInto(page, '#bulk-qty', '2');
     await page.select('#bulk-scope', 'shown');
     await page.click('#bulk-apply');
