@@ -24,7 +24,7 @@ using core::Json;
 
 namespace {
 
-// The order kept with the design it was made from, under a name of their own: a window asked of an
+// The order kept with the design it was made from, under a name of its own: a window asked of an
 // order that has since been made again is refused, never answered with the new lines. The system's
 // keys are kept as their numbers, quantities and notes and written out as lines when read (a
 // million lines kept whole would take hundreds of megabytes).
