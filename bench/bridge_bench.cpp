@@ -6,7 +6,10 @@
 // The designs held for the page, on system B: the design and its summary (BM_DesignSystemB), a
 // window of 60 keys for a filter typed anew (BM_FilterWindowB), for an order asked anew
 // (BM_SortWindowB) and for the same query scrolled (BM_ScrollWindowB); and the design of a system
-// of 900,011 keys (BM_Design900k).
+// of 900,011 keys (BM_Design900k). The order of system B as the page reads it: `order_preview`'s
+// whole answer (BM_OrderPreviewB, about 16 MB), the order made from the held design
+// (BM_DesignOrderB; well under BM_OrderPreviewB: the keys are not generated again) and a window
+// of 100 of its lines scrolled (BM_OrderLinesWindowB).
 #include <string>
 
 #include "bench_support.h"
@@ -56,10 +59,32 @@ void BM_ScrollWindowB(benchmark::State& state) {
     windows_of_b(state, [](long long i) { return R"({"count": 60, "sort": "stamp", "first": )" + std::to_string(i * 997 % 100000) + "}"; });
 }
 
+std::string project_b() { return std::string(R"({"name": "B", "system": )") + bench::SYSTEM_B + "}"; }
+
+void BM_OrderPreviewB(benchmark::State& state) {
+    bench::serve(state, R"({"op": "order_preview", "args": [)" + project_b() + "]}");
+}
+void BM_DesignOrderB(benchmark::State& state) {
+    const std::string handle = bench::held_handle(design_request(bench::SYSTEM_B));
+    bench::serve(state, R"({"op": "design_order", "args": [")" + handle + R"(", )" + project_b() + "]}");
+}
+void BM_OrderLinesWindowB(benchmark::State& state) {
+    const std::string handle = bench::held_handle(design_request(bench::SYSTEM_B));
+    bench::answer_of(R"({"op": "design_order", "args": [")" + handle + R"(", )" + project_b() + "]}");
+    long long i = 0;
+    bench::serve_each(state, [&] {
+        return R"({"op": "design_order_lines", "args": [")" + handle + R"(", {"first": )" +
+               std::to_string(i++ * 997 % 100000) + "}]}";
+    });
+}
+
 BENCHMARK(BM_DesignSystemB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FilterWindowB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortWindowB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollWindowB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderPreviewB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DesignOrderB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderLinesWindowB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Design900k)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BuildSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildSystemB)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -15,6 +15,7 @@
 #include "app/export_kinds.h"
 #include "app/exports.h"
 #include "app/guard.h"
+#include "app/held_order.h"
 #include "app/menu.h"
 #include "app/order_preview.h"
 #include "app/page_layout.h"
@@ -225,6 +226,10 @@ const Operation OPERATIONS[] = {
     {"design_locks", 2, 2, "handle, query", [](Context& c, Platform&, Json& a) { return c.designs().locks(a[0], a[1]); }},
     {"design_children", 3, 3, "handle, key, query",
      [](Context& c, Platform&, Json& a) { return c.designs().children(a[0], a[1], a[2]); }},
+    {"design_order", 2, 2, "handle, project",
+     [](Context& c, Platform&, Json& a) { return design_order(c, a[0], a[1]); }},
+    {"design_order_lines", 2, 2, "handle, query",
+     [](Context& c, Platform&, Json& a) { return design_order_lines(c, a[0], a[1]); }},
     {"label_moves", 3, 3, "handle, system, labels",
      [](Context& c, Platform&, Json& a) { return c.designs().label_moves(c.keyways(), a[0], a[1], a[2]); }},
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
+#include <utility>
 
 #include "core/error.h"
 #include "core/values.h"
@@ -184,6 +186,22 @@ SystemSpec read_system(const Json& keyways, const Json& system, Reading reading)
     else
         read_chambers(system, spec);
     return spec;
+}
+
+bool same_keys(const SystemSpec& a, const SystemSpec& b) {
+    const auto keyway = [](const Keyway& k) {
+        return std::tie(k.record, k.name, k.blank, k.pins, k.dmin, k.dmax, k.macs, k.root0, k.inc, k.first, k.space,
+                        k.verified, k.sfic);
+    };
+    const auto slot = [](const OptionSlot& s) { return std::pair(s.depth, s.blank); };
+    const auto same_chamber = [&](const ChamberSpec& x, const ChamberSpec& y) {
+        return x.role == y.role && std::equal(x.slots.begin(), x.slots.end(), y.slots.begin(), y.slots.end(),
+                                              [&](const OptionSlot& p, const OptionSlot& q) { return slot(p) == slot(q); });
+    };
+    const auto coding = [](const Coding& c) { return std::tie(c.enabled, c.building, c.sep, c.tmk_code); };
+    return keyway(a.keyway) == keyway(b.keyway) && a.keyway_id == b.keyway_id && a.tmk == b.tmk &&
+           a.levels == b.levels && coding(a.coding) == coding(b.coding) &&
+           std::equal(a.chambers.begin(), a.chambers.end(), b.chambers.begin(), b.chambers.end(), same_chamber);
 }
 
 void require_depths(const SystemSpec& spec) {

@@ -56,6 +56,10 @@ enum class Reading {
 // it and its value.
 SystemSpec read_system(const core::Json& keyways, const core::Json& system, Reading reading = Reading::Whole);
 
+// True when `a` and `b` make the same keys: the same keyway numbers, TMK, levels, chambers and
+// coding (how each was written does not matter).
+bool same_keys(const SystemSpec& a, const SystemSpec& b);
+
 // Fails, naming the first one, when a chamber whose keys are made has a blank option.
 void require_depths(const SystemSpec& spec);
 

@@ -229,13 +229,17 @@ std::string _esc(const Json& value) {
     return _esc(core::text_of(value));
 }
 
-Built build(const Json& project, const Options& opts) {
+const Json& system_of(const Json& project) {
     if (!project.is_object())
         core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
                                          core::describe(project));
     const Json* system = core::member(project, "system");
     if (!system) core::fail(core::kKeyError, "the project has no system description (member \"system\")");
-    return profile::design(keysys::read_system(*opts.keyways, *system), opts.entry_doors);
+    return *system;
+}
+
+Built build(const Json& project, const Options& opts) {
+    return profile::design(keysys::read_system(*opts.keyways, system_of(project)), opts.entry_doors);
 }
 
 }  // namespace tolvik::report

@@ -78,6 +78,9 @@ std::string project_name(const Json& project, const char* fallback = "Key system
 
 using Built = profile::Design;
 
+// The project's system description; fails when the project is not a map or has none.
+const Json& system_of(const Json& project);
+
 // The design of `project`'s system, with entry doors unless the options leave them out.
 Built build(const Json& project, const Options& opts = Options());
 

@@ -45,18 +45,6 @@ std::optional<long long> _qty(const Json* q, const std::string& what) {
     return 0;  // true, false, null, lists and maps
 }
 
-// The project's default quantity of each level (`qty_defaults`: level number as decimal text ->
-// quantity), for keys whose label gives none; a level without one orders such keys once.
-std::map<int, long long> _level_defaults(const Json& project) {
-    std::map<int, long long> out;
-    for (const auto& [level, q] : core::map_member(project, "qty_defaults").items()) {
-        long long n = 0;
-        if (!core::parse_whole(level, n) || n < 1 || std::to_string(n) != level) continue;
-        if (auto v = _qty(&q, "the keys of level " + level)) out[static_cast<int>(n)] = *v;
-    }
-    return out;
-}
-
 std::string _note(const Json& record) {
     std::string door = core::text_if_set(record, "door"), notes = core::text_if_set(record, "notes");
     if (door.empty()) return notes;
@@ -69,6 +57,16 @@ std::string _keyway_text(const std::string& name, const std::string& blank) {
 }
 
 }  // namespace
+
+std::map<int, long long> order_level_defaults(const Json& project) {
+    std::map<int, long long> out;
+    for (const auto& [level, q] : core::map_member(project, "qty_defaults").items()) {
+        long long n = 0;
+        if (!core::parse_whole(level, n) || n < 1 || std::to_string(n) != level) continue;
+        if (auto v = _qty(&q, "the keys of level " + level)) out[static_cast<int>(n)] = *v;
+    }
+    return out;
+}
 
 Json to_json(const OrderLine& l) {
     Json j = Json::object();
@@ -84,59 +82,75 @@ Json to_json(const OrderLine& l) {
     return j;
 }
 
-std::vector<OrderLine> order_lines(const Json& project, const Generation& gen, const Json& keyways) {
-    std::vector<OrderLine> out;
+std::vector<OrderedKey> ordered_keys(const Json& project, const Generation& gen) {
+    std::vector<OrderedKey> out;
     const Json& labels = core::map_member(project, "labels");
-    const std::string keyway = _keyway_text(gen.spec.name, gen.spec.blank);
-    const std::map<int, long long> defaults = _level_defaults(project);
-    for (const keysys::KeyNode& node : gen.nodes) {
+    const std::map<int, long long> defaults = order_level_defaults(project);
+    for (size_t i = 0; i < gen.nodes.size(); ++i) {
+        const keysys::KeyNode& node = gen.nodes[i];
         auto it = labels.find(node.id);
         const Json& lab = it != labels.end() && it->is_object() ? *it : kEmpty;
-        OrderLine l;
         std::optional<long long> own = _qty(core::member(lab, "qty"), node.id);
         auto fallback = defaults.find(node.level);
-        l.qty = own ? *own : fallback != defaults.end() ? fallback->second : 1;
-        if (l.qty == 0) continue;
-        l.keyway = keyway;
-        l.blank = gen.spec.blank;
-        l.bitting = node.bitting;
-        l.stamp = node.code.empty() ? node.id : node.code;
-        l.what = node.level == 1                         ? "Top master"
-                 : node.kind == keysys::Kind::Change ? "Change key"
-                                                         : "Master";
-        l.note = _note(lab);
-        l.macs = node.macs;
-        l.id = node.id;
+        const long long qty = own ? *own : fallback != defaults.end() ? fallback->second : 1;
+        if (qty == 0) continue;
+        out.push_back({static_cast<int>(i), qty, _note(lab)});
+    }
+    return out;
+}
+
+OrderLine key_line(const Generation& gen, const OrderedKey& key) {
+    const keysys::KeyNode& node = gen.nodes[static_cast<size_t>(key.node)];
+    OrderLine l;
+    l.qty = key.qty;
+    l.keyway = _keyway_text(gen.spec.name, gen.spec.blank);
+    l.blank = gen.spec.blank;
+    l.bitting = node.bitting;
+    l.stamp = node.code.empty() ? node.id : node.code;
+    l.what = node.level == 1                         ? "Top master"
+             : node.kind == keysys::Kind::Change ? "Change key"
+                                                     : "Master";
+    l.note = key.note;
+    l.macs = node.macs;
+    l.id = node.id;
+    return l;
+}
+
+std::vector<OrderLine> existing_lines(const Json& project, const Json& keyways) {
+    std::vector<OrderLine> out;
+    const Json* existing = core::member(project, "existing");
+    if (!existing || !existing->is_array()) return out;
+    for (const Json& e : *existing) {
+        const Json* q = core::member(e, "qty");
+        std::string tag = member_text(e, "tag");
+        auto qty = _digits(q ? std::string(core::trim(core::text_of(*q))) : std::string(), "existing key " + tag);
+        if (!qty || *qty <= 0) continue;
+        const Json* kid = core::member(e, "keyway");
+        const Json* found = nullptr;
+        if (kid && kid->is_string()) {
+            auto it = keyways.find(kid->get<std::string>());
+            if (it != keyways.end()) found = &*it;
+        }
+        OrderLine l;
+        l.qty = *qty;
+        std::string name = found ? core::text_if_set(*found, "name") : kid ? core::text_of(*kid) : "\xE2\x80\x94";
+        l.blank = found ? core::text_if_set(*found, "blank") : std::string();
+        l.keyway = _keyway_text(name, l.blank);
+        l.bitting = member_text(e, "bitting");
+        l.stamp = tag;
+        l.what = "Existing key";
+        l.note = _note(e);
+        l.macs = "ok";
+        l.id = tag;
         out.push_back(std::move(l));
     }
+    return out;
+}
 
-    const Json* existing = core::member(project, "existing");
-    if (existing && existing->is_array()) {
-        for (const Json& e : *existing) {
-            const Json* q = core::member(e, "qty");
-            std::string tag = member_text(e, "tag");
-            auto qty = _digits(q ? std::string(core::trim(core::text_of(*q))) : std::string(), "existing key " + tag);
-            if (!qty || *qty <= 0) continue;
-            const Json* kid = core::member(e, "keyway");
-            const Json* found = nullptr;
-            if (kid && kid->is_string()) {
-                auto it = keyways.find(kid->get<std::string>());
-                if (it != keyways.end()) found = &*it;
-            }
-            OrderLine l;
-            l.qty = *qty;
-            std::string name = found ? core::text_if_set(*found, "name") : kid ? core::text_of(*kid) : "\xE2\x80\x94";
-            l.blank = found ? core::text_if_set(*found, "blank") : std::string();
-            l.keyway = _keyway_text(name, l.blank);
-            l.bitting = member_text(e, "bitting");
-            l.stamp = tag;
-            l.what = "Existing key";
-            l.note = _note(e);
-            l.macs = "ok";
-            l.id = tag;
-            out.push_back(std::move(l));
-        }
-    }
+std::vector<OrderLine> order_lines(const Json& project, const Generation& gen, const Json& keyways) {
+    std::vector<OrderLine> out;
+    for (const OrderedKey& key : ordered_keys(project, gen)) out.push_back(key_line(gen, key));
+    for (OrderLine& line : existing_lines(project, keyways)) out.push_back(std::move(line));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The print-out writers. Each builds its whole document in memory and then replaces the file at
 // `path`, so a failure while building leaves an earlier file there untouched. Each returns `path`.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,27 @@ struct OrderLine {
     std::string id;
 };
 
+// One of the system's keys on an order: its number in the key list, how many, and its label's note.
+struct OrderedKey {
+    int node = 0;
+    long long qty = 0;
+    std::string note;
+};
+
+// The system's keys an order takes, in the key list's order: each in its label's quantity, else its
+// level's default, else once; a quantity of 0 leaves the key off.
+std::vector<OrderedKey> ordered_keys(const Json& project, const Generation& gen);
+// The order line of one of the system's keys.
+OrderLine key_line(const Generation& gen, const OrderedKey& key);
+// The order lines of the existing keys (of other systems), their keyways looked up in `keyways`.
+std::vector<OrderLine> existing_lines(const Json& project, const Json& keyways);
+
 // The order's lines: the system's keys, then the existing keys, whose keyways are looked up in
 // `keyways`.
 std::vector<OrderLine> order_lines(const Json& project, const Generation& gen, const Json& keyways);
+// The project's default quantity of each level (`qty_defaults`: level number as decimal text ->
+// quantity), for keys whose label gives none; a level without one orders such keys once.
+std::map<int, long long> order_level_defaults(const Json& project);
 std::vector<Pair> order_header(const Json& project, const Options& opts = Options());
 Json to_json(const OrderLine& line);
 

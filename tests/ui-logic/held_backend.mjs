@@ -2,6 +2,8 @@
 // by document under handles ("d1", "d2", ...), windows of their keys, locks and children, and the
 // refusal of a handle it no longer holds. A design's system is only `{ size }`: key i is "K<i>",
 // and its bitting names the handle it was read under, so a test sees which design a row came from.
+// An order made of a design keeps one line per key ("K<i>" ordered <i> times), under a name
+// ("o1", "o2", ...) that the next order of that design replaces.
 // With `manual`, every call waits for `release()`; its answer is worked out then.
 
 const ORDERS = ['key', 'stamp', 'bitting', 'door', 'holder', 'date'];
@@ -22,6 +24,7 @@ export function heldBackEnd({ manual = false } = {}) {
   const calls = [];
   let waiting = [];
   let made = 0;
+  let orders = 0;
 
   const keyRow = (handle, i) => ({ id: `K${i}`, bitting: `${handle}-${i}`, index: i, children: i === 0 ? 1 : 0 });
   const keysOf = (handle, d, filter = '') => {
@@ -59,6 +62,20 @@ export function heldBackEnd({ manual = false } = {}) {
       }
       case 'design_children':
         return windowOf(handle, args[0] === 0 ? keysOf(handle, d).slice(1) : [], query);
+      case 'design_order': {
+        const [project] = args;
+        if (project.system.size !== d.size) {
+          return { error: `ValueError: the project's system is not the one the design "${handle}" was made from: ask again` };
+        }
+        d.order = { order: `o${++orders}`, lines: keysOf(handle, d).map((r) => ({ id: r.id, qty: r.index, macs: 'ok', bitting: r.bitting })) };
+        return { handle, order: d.order.order, lines: d.size, header: [], total: 0, macs_breaks: 0, macs_lines: [],
+          unordered: { levels: [], except: [], keys: [] } };
+      }
+      case 'design_order_lines':
+        if (!d.order || (query.order !== undefined && query.order !== d.order.order)) {
+          return { error: `KeyError: no order is kept with the design "${handle}": ask for the order again` };
+        }
+        return windowOf(handle, d.order.lines, query, { order: d.order.order });
       default:
         return { error: `KeyError: no operation ${op}` };
     }

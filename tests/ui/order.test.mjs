@@ -19,8 +19,11 @@ function marks(page) {
   })));
 }
 
+/** Waits for the preview of the project on screen with every line in sight read. */
 async function currentPreview(page) {
   await page.waitForSelector('.order-preview[data-preview="current"]', { timeout: 20000 });
+  await page.waitForFunction(() => ![...document.querySelectorAll('.order-preview [role="row"]')]
+    .some((r) => r.textContent.includes('Loading…')), { timeout: 20000 });
 }
 
 test('quantities, marks, existing keys, and a preview that matches the written machine list', { skip: noDialogHook() }, async () => {
@@ -167,6 +170,13 @@ test('default quantities per level fill keys with none of their own; a bad one i
     await app.waitText('#project-name', /^Works$/);
     await page.click('#nav-order');
     await page.waitForSelector(qtyField('TMK'));
+    // Its order is read in windows too: the count of every line, and the lines in sight.
+    await currentPreview(page);
+    await app.waitText('#order-total', /^5111 keys in total on 5111 lines/);
+    assert.deepEqual((await previewRows(page)).slice(0, 2).map((r) => [r[0], r[4], r[7]]),
+      [['1', 'Top master', 'TMK'], ['1', 'Master', 'M2-1']]);
+    await page.$eval('.order-preview', (e) => e.scrollIntoView());
+    await app.shot('order-large-preview');
     await typeInto(page, '#bulk-qty', '2');
     await page.select('#bulk-scope', 'shown');
     await page.click('#bulk-apply');

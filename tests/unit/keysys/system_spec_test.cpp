@@ -139,3 +139,29 @@ TEST(ReadSystem, PlanningReadsNoChambersButACutForEach) {
     s["coding"] = "on";
     EXPECT_EQ(read_failure(s, ks::Reading::Planning), "TypeError: coding must be a map, not \"on\"");
 }
+
+TEST(SameKeys, EveryMemberThatChangesTheKeysCounts) {
+    const Json base = sample_system();
+    const ks::SystemSpec held = ks::read_system(ks::DEFAULT_KEYWAYS(), base);
+    const std::vector<std::pair<std::string, std::function<void(Json&)>>> cases = {
+        {"keyway", [](Json& s) { s["keyway"] = "KW1"; }},
+        {"TMK", [](Json& s) { s["tmk"][4] = 1; }},
+        {"levels", [](Json& s) { s["levels"] = 2; }},
+        {"role", [](Json& s) { s["chambers"][2]["role"] = 3; }},
+        {"depths", [](Json& s) { s["chambers"][4]["opts"] = {2, 4, 6}; }},
+        {"depth order", [](Json& s) { s["chambers"][4]["opts"] = {4, 2, 6, 8}; }},
+        {"a blank slot", [](Json& s) { s["chambers"][4]["opts"].push_back(nullptr); }},
+        {"building", [](Json& s) { s["coding"]["building"] = "2"; }},
+        {"coding off", [](Json& s) { s["coding"]["enabled"] = false; }},
+        {"custom keyway depth", [](Json& s) { s["keyway"] = Json::object({{"name", "Own"}, {"dmax", 8}}); }},
+    };
+    for (const auto& [what, change] : cases) {
+        Json other = base;
+        change(other);
+        EXPECT_FALSE(ks::same_keys(held, ks::read_system(ks::DEFAULT_KEYWAYS(), other))) << what;
+    }
+    Json written = base;  // the same numbers written as text
+    written["tmk"] = {"2", "4", "1", "3", "0"};
+    written["levels"] = "3";
+    EXPECT_TRUE(ks::same_keys(held, ks::read_system(ks::DEFAULT_KEYWAYS(), written)));
+}

@@ -5,7 +5,7 @@
 // indicator.
 import type {
   Answer, AuditResult, CancelledResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
-  KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderPreview, PlanResult,
+  HeldOrder, KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderLinesWindow, OrderPreview, PlanResult,
   Project, ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
 } from './types';
 
@@ -47,6 +47,18 @@ export function isStaleHandle(value: unknown): boolean {
   return isError(value) && value.error.startsWith('KeyError: the design ') && value.error.includes(' is not held any more');
 }
 
+/** True for the back end's refusal of a window of an order it does not keep (none was asked for the
+ *  design, or a newer one replaced it): the order must be asked for again. */
+export function isOrderGone(value: unknown): boolean {
+  return isError(value) && value.error.startsWith('KeyError: no order ');
+}
+
+/** True for the back end's refusal of an order whose project's system is not the held design's yet:
+ *  the order is asked again once the design of that system is made. */
+export function isOtherSystem(value: unknown): boolean {
+  return isError(value) && value.error.startsWith("ValueError: the project's system is not the one the design ");
+}
+
 export async function call<T>(op: string, args: unknown[], what: string, blocking = true): Promise<Answer<T>> {
   const bridge = window.Api;
   if (!bridge) return { error: 'BridgeError: the window gave this page no bridge to the back end' };
@@ -86,6 +98,11 @@ export const api = {
   /** The keys directly beneath key number `key` (0 is the top master). */
   designChildren: (handle: string, key: number, query: WindowRange) =>
     call<KeyWindow>('design_children', [handle, key, query], 'Reading the keys beneath a key', false),
+  /** The order of `project` made from the design `handle`, its lines kept there for windows. */
+  designOrder: (handle: string, project: Project) => call<HeldOrder>('design_order', [handle, project], 'Reading the order', false),
+  /** A window of the lines of the order named `order` kept with the design `handle`. */
+  designOrderLines: (handle: string, query: { order: string } & WindowRange) =>
+    call<OrderLinesWindow>('design_order_lines', [handle, query], 'Reading the order lines', false),
   /** The labelled keys of the design `handle` a change to `system` gives another id or stamp or takes out. */
   labelMoves: (handle: string, system: System, labels: Record<string, Label>) =>
     call<LabelMoves>('label_moves', [handle, system, labels], 'Comparing the keys of the changed system', false),

@@ -177,6 +177,17 @@ export interface RowWindow<R> { handle: string; matches: number; first: number; 
 export interface LockWindow extends RowWindow<LockRow> { doors: number }
 /** A window of keys; with the query's `find`, where that key stands among the matches (-1: not kept). */
 export interface KeyWindow extends RowWindow<KeyRow> { found?: number }
+/** The system's keys an order leaves off: every key of `levels` (their default quantity orders
+ *  none) except those in `except`, and the keys in `keys`. */
+export interface Unordered { levels: number[]; except: string[]; keys: string[] }
+/** What design_order answers: the order made from the held design, its lines kept there under the
+ *  name `order` and counted here; how many lines break MACS and the first of them. */
+export interface HeldOrder {
+  handle: string; order: string; lines: number; header: Array<[string, string]>; total: number;
+  macs_breaks: number; macs_lines: OrderLine[]; unordered: Unordered;
+}
+/** A window of an order's kept lines. */
+export interface OrderLinesWindow extends RowWindow<OrderLine> { order: string }
 /** Which rows a window holds; both may be left out (from 0, 100 rows). */
 export interface WindowRange { first?: number; count?: number }
 /** The orders of the keys the back end knows. */

@@ -8,7 +8,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { api, describeError, isCancelled, isError, type ExportKind, type OrderLine, type Project } from '../api/api';
 import { current } from '../state/project';
 import { exportKinds } from '../state/export_kinds';
-import { orderPreviewOf } from '../state/order_preview';
+import { heldOrderOf } from '../state/held_order';
 import { say } from '../state/messages';
 import { showDialog } from './dialogs';
 import './export_dialog.css';
@@ -159,18 +159,21 @@ function ExportBody({ kind, def, project, close }: { kind: string; def: Kind; pr
   );
 }
 
-type Macs = { at: 'checking' } | { at: 'failed'; text: string } | { at: 'done'; bad: OrderLine[] };
+/** The first lines that break MACS and how many do. */
+type Macs = { at: 'checking' } | { at: 'failed'; text: string } | { at: 'done'; bad: OrderLine[]; count: number };
 
-/** The order's lines that break MACS, from the back end's own order lines. */
+/** The order's lines that break MACS, from the back end's own order lines (the first of them and
+ *  how many: the back end names as many as the warning does). */
 function useMacsBreaks(project: Project | null): Macs {
   const [state, setState] = useState<Macs>({ at: 'checking' });
   useEffect(() => {
     if (!project) return;
     let live = true;
-    void orderPreviewOf(project).then((r) => {
+    void heldOrderOf(project).then((r) => {
       if (!live) return;
       if (isError(r)) setState({ at: 'failed', text: r.error });
-      else setState({ at: 'done', bad: isCancelled(r) ? [] : r.lines.filter((l) => l.macs !== 'ok') });
+      else if (isCancelled(r)) setState({ at: 'done', bad: [], count: 0 });
+      else setState({ at: 'done', bad: r.macs_lines, count: r.macs_breaks });
     });
     return () => { live = false; };
   }, [project]);
@@ -181,12 +184,13 @@ const NAMED = 12;
 function MacsWarning({ macs, csv }: { macs: Macs; csv: boolean }) {
   if (macs.at === 'checking') return <p class="muted">Checking the order's keys against MACS…</p>;
   if (macs.at === 'failed') return <p class="bad-text">The keys could not be checked against MACS. {macs.text}</p>;
-  if (macs.bad.length === 0) return null;
+  if (macs.count === 0) return null;
   const names = macs.bad.slice(0, NAMED).map((l) => `${l.id} (${l.macs})`).join(', ');
-  const more = macs.bad.length > NAMED ? ` and ${macs.bad.length - NAMED} more` : '';
+  const shown = Math.min(macs.bad.length, NAMED);
+  const more = macs.count > shown ? ` and ${macs.count - shown} more` : '';
   return (
     <div class="export-macs" role="alert" id="export-macs">
-      <strong>{macs.bad.length} key{macs.bad.length === 1 ? ' breaks' : 's break'} the maximum adjacent cut rule (MACS):</strong>{' '}
+      <strong>{macs.count} key{macs.count === 1 ? ' breaks' : 's break'} the maximum adjacent cut rule (MACS):</strong>{' '}
       {names}{more}.{' '}
       {csv ? 'The machine list has no MACS column, so nothing in it marks these keys.'
         : 'They are ordered, and marked on the order.'}

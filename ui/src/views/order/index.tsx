@@ -6,6 +6,7 @@ import type { ViewDef } from '../../components/view';
 import { useStore } from '../../components/use_store';
 import { projectStore } from '../../state/project';
 import { heldDesignStore } from '../../state/held_design';
+import { leftOff } from '../../state/held_order';
 import { appStore } from '../../state/app';
 import { openExport } from '../../components/export_dialog';
 import { OrderFields } from './order_fields';
@@ -19,16 +20,11 @@ function OrderView() {
   const { project } = useStore(projectStore);
   const { summary, error: designError } = useStore(heldDesignStore);
   const { keyways } = useStore(appStore);
-  const { preview, of, error } = usePreview(project);
+  const { order, of, error, again } = usePreview(project);
 
-  // The system's keys on the order, by the back end's reading of their quantities: valid while the
-  // preview was made from the same system and labels as the project on screen.
-  const ordered = useMemo(() => {
-    if (!preview) return null;
-    const ids = new Set<string>();
-    for (const l of preview.lines) if (l.what !== 'Existing key') ids.add(l.id);
-    return ids;
-  }, [preview]);
+  // The system's keys left off the order, by the back end's reading of their quantities: valid
+  // while the order was made from the same system and labels as the project on screen.
+  const off = useMemo(() => (order ? leftOff(order.unordered) : null), [order]);
   if (!project) return null;
   const marksValid = !!of && of.labels === project.labels && of.system === project.system
     && of.qty_defaults === project.qty_defaults;
@@ -42,9 +38,9 @@ function OrderView() {
   return (
     <>
       <OrderFields project={project} exports={exports} />
-      <SystemKeys project={project} summary={summary} designError={designError} ordered={marksValid ? ordered : null} />
+      <SystemKeys project={project} summary={summary} designError={designError} leftOff={marksValid ? off : null} />
       <ExistingKeys project={project} keyways={keyways} />
-      <OrderPreviewCard preview={preview} current={of === project && !error} error={error} />
+      <OrderPreviewCard order={order} current={of === project && !error} error={error} gone={again} />
     </>
   );
 }

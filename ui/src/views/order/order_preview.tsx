@@ -1,30 +1,46 @@
 // The order lines exactly as the print-outs make them (the back end's own builder): quantity, key
 // type and blank, bitting, stamp, what, note, MACS and id, keys that break MACS marked, the total.
-import type { OrderPreview } from '../../api/api';
+// The lines are read in windows of the order the back end keeps with the held design.
+import { isOrderGone, type HeldOrder } from '../../api/api';
 import { VirtualTable } from '../../components/virtual_table';
+import { useRowWindows } from '../../components/use_rows';
+import { orderLineWindows } from '../../state/held_order';
 
-interface Props { preview: OrderPreview | null; current: boolean; error: string | null }
+interface Props {
+  order: HeldOrder | null; current: boolean; error: string | null;
+  /** Hears that the back end no longer keeps the order shown. */
+  gone: () => void;
+}
 
-export function OrderPreviewCard({ preview, current, error }: Props) {
-  const lines = preview ? preview.lines : [];
-  let breaks = 0;
-  for (const l of lines) if (l.macs !== 'ok') breaks += 1;
+const COLUMNS = [
+  { title: 'Qty', width: '3.5em', align: 'right' as const }, { title: 'Key type / blank', width: 'minmax(9em, 1.4fr)' },
+  { title: 'Bitting', width: '7em' }, { title: 'Stamp', width: '7em' }, { title: 'What', width: '7.5em' },
+  { title: 'Note', width: 'minmax(6em, 1fr)' }, { title: 'MACS', width: '7em' }, { title: 'Id', width: '6em' },
+];
+const loadingRow = () => [<span class="muted">Loading…</span>, ...COLUMNS.slice(1).map(() => '')];
+
+export function OrderPreviewCard({ order, current, error, gone }: Props) {
+  const lines = useRowWindows(() => orderLineWindows(gone));
+  lines.select(order ? order.handle : null, { order: order ? order.order : '' });
+  const count = order ? order.lines : 0;
+  const breaks = order ? order.macs_breaks : 0;
   return (
     <section class="card order-preview" aria-labelledby="order-preview-title" data-preview={current ? 'current' : 'stale'}>
       <div class="card-head">
         <h2 id="order-preview-title">Order preview</h2>
         <span class="muted">{current ? 'as the print-outs make it' : 'updating…'}</span>
         <span class="spacer" />
-        {preview && (
+        {order && (
           <span id="order-total" class="order-total">
-            <strong>{preview.total}</strong> key{preview.total === 1 ? '' : 's'} in total on {lines.length} line{lines.length === 1 ? '' : 's'}
+            <strong>{order.total}</strong> key{order.total === 1 ? '' : 's'} in total on {count} line{count === 1 ? '' : 's'}
           </span>
         )}
       </div>
       {error && <p class="bad-text" role="alert">The order could not be worked out. {error}</p>}
-      {preview && (
+      {lines.error && !error && !isOrderGone({ error: lines.error }) && <p class="bad-text" role="alert">The order's lines could not be read. {lines.error}</p>}
+      {order && (
         <dl class="order-head">
-          {preview.header.map(([label, value]) => (
+          {order.header.map(([label, value]) => (
             <div key={label}><dt>{label}</dt><dd>{value || '\u00a0'}</dd></div>
           ))}
         </dl>
@@ -35,18 +51,15 @@ export function OrderPreviewCard({ preview, current, error }: Props) {
           still ordered.
         </p>
       )}
-      {preview && (
-        <div class="order-table" style={{ height: `${34 + 30 * Math.min(Math.max(lines.length, 2), 13) + 4}px` }}>
-          <VirtualTable label="Order lines" count={lines.length}
+      {order && (
+        <div class="order-table" style={{ height: `${34 + 30 * Math.min(Math.max(count, 2), 13) + 4}px` }}>
+          <VirtualTable label="Order lines" count={count}
             empty="No lines: every quantity leaves its key off the order."
-            rowClass={(i) => (lines[i].macs !== 'ok' ? 'macs-bad' : '')}
-            columns={[
-              { title: 'Qty', width: '3.5em', align: 'right' }, { title: 'Key type / blank', width: 'minmax(9em, 1.4fr)' },
-              { title: 'Bitting', width: '7em' }, { title: 'Stamp', width: '7em' }, { title: 'What', width: '7.5em' },
-              { title: 'Note', width: 'minmax(6em, 1fr)' }, { title: 'MACS', width: '7em' }, { title: 'Id', width: '6em' },
-            ]}
+            rowClass={(i) => (lines.row(i)?.macs ?? 'ok') !== 'ok' ? 'macs-bad' : ''}
+            columns={COLUMNS}
             row={(i) => {
-              const l = lines[i];
+              const l = lines.row(i);
+              if (!l) return loadingRow();
               return [
                 <strong>{l.qty}</strong>, l.keyway, <span class="mono">{l.bitting}</span>, <span class="mono">{l.stamp}</span>, l.what, l.note,
                 l.macs === 'ok' ? 'ok' : <span class="bad-text" title="Breaks the maximum adjacent cut rule">✖ {l.macs}</span>,

@@ -33,11 +33,11 @@ interface Props {
   project: Project;
   summary: DesignSummary | null;
   designError: string | null;
-  /** Ids of the system's keys on the order, by the back end's reading; null while it is being worked out. */
-  ordered: Set<string> | null;
+  /** Whether the order leaves off a key of the system, by the back end's reading; null while it is being worked out. */
+  leftOff: ((id: string, level: number) => boolean) | null;
 }
 
-export function SystemKeys({ project, summary, designError, ordered }: Props) {
+export function SystemKeys({ project, summary, designError, leftOff }: Props) {
   const [filter, setFilter] = useState('');
   const [bulk, setBulk] = useState('');
   const [scope, setScope] = useState('shown');
@@ -125,7 +125,7 @@ export function SystemKeys({ project, summary, designError, ordered }: Props) {
             if (!n) return loadingRow();
             const lab = labels[n.id];
             const qty = lab ? lab.qty : undefined;
-            const off = ordered !== null && !ordered.has(n.id);
+            const off = leftOff !== null && leftOff(n.id, n.level);
             return [
               <span class="mono">{n.id}</span>, kindOf(n, summary.levels), <span class="mono">{n.code || n.id}</span>,
               <span class="mono">{n.bitting}</span>, textOf(lab?.door),

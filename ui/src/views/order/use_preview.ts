@@ -1,37 +1,45 @@
-// The order as the back end's order-line builder makes it for the open project: asked again a
-// short pause after each change; only the answer to the newest request is kept.
-import { useEffect, useMemo, useState } from 'preact/hooks';
-import { isCancelled, isError, type OrderPreview, type Project } from '../../api/api';
-import { orderPreviewOf } from '../../state/order_preview';
+// The order as the back end's order-line builder makes it for the open project, from its held
+// design: asked again a short pause after each change, and at once when the back end no longer
+// keeps the order whose lines are shown; only the answer to the newest request is kept.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { isCancelled, isError, type HeldOrder, type Project } from '../../api/api';
+import { heldOrderOf } from '../../state/held_order';
 import { NewestWins } from '../../state/newest';
 import { mark } from '../../state/marks';
 
 export interface PreviewState {
-  preview: OrderPreview | null;
-  /** The document the preview (or the error) belongs to. */
+  order: HeldOrder | null;
+  /** The document the order (or the error) belongs to. */
   of: Project | null;
   error: string | null;
+  /** Asks for the order again: the back end no longer keeps the one shown. */
+  again: () => void;
 }
 
 const PAUSE_MS = 250;
 
 export function usePreview(project: Project | null): PreviewState {
-  const [state, setState] = useState<PreviewState>({ preview: null, of: null, error: null });
-  const previews = useMemo(() => new NewestWins(orderPreviewOf), []);
+  const [state, setState] = useState<Omit<PreviewState, 'again'>>({ order: null, of: null, error: null });
+  const [gone, setGone] = useState(0);
+  const anew = useRef(false);
+  const again = useCallback(() => { anew.current = true; setGone((n) => n + 1); }, []);
+  const orders = useMemo(() => new NewestWins(([p, anew]: [Project, boolean]) => heldOrderOf(p, anew)), []);
   useEffect(() => {
-    previews.drop(); // the answer for the document before this one is no longer wanted
-    if (!project) { setState({ preview: null, of: null, error: null }); return; }
+    orders.drop(); // the answer for the document before this one is no longer wanted
+    if (!project) { setState({ order: null, of: null, error: null }); return; }
+    const fresh = anew.current;
+    anew.current = false;
     const timer = window.setTimeout(async () => {
-      const asked = await previews.ask(project);
+      const asked = await orders.ask([project, fresh]);
       if (!asked) return;
       const result = asked.answer;
-      if (isError(result)) setState((s) => ({ preview: s.preview, of: project, error: result.error }));
+      if (isError(result)) setState((s) => ({ order: s.order, of: project, error: result.error }));
       else if (!isCancelled(result)) {
-        setState({ preview: result, of: project, error: null });
-        mark('orderPreview', previews.count);
+        setState({ order: result, of: project, error: null });
+        mark('orderPreview', orders.count);
       }
-    }, PAUSE_MS);
+    }, fresh ? 0 : PAUSE_MS);
     return () => window.clearTimeout(timer);
-  }, [project]);
-  return state;
+  }, [project, gone]);
+  return { ...state, again };
 }
