@@ -7,6 +7,7 @@ import type {
   Answer, AuditResult, CancelledResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
   KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderPreview, PlanResult,
   Project, ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
+  AuditLockRow, AuditSort, HeldAudit, HeldOpens, OpensLock, RowWindow,
 } from './types';
 
 export * from './types';
@@ -45,6 +46,12 @@ export function isCancelled(value: unknown): value is CancelledResult {
  *  other projects were opened, or the keyway table changed): the design must be asked for again. */
 export function isStaleHandle(value: unknown): boolean {
   return isError(value) && value.error.startsWith('KeyError: the design ') && value.error.includes(' is not held any more');
+}
+
+/** True for the back end's answer that nothing of the kind asked (an audit, a lost key) is kept with
+ *  the design: it must be worked out again. */
+export function isNothingKept(value: unknown): boolean {
+  return isError(value) && value.error.startsWith('KeyError: no ') && value.error.includes(' is kept: ask for it first');
 }
 
 export async function call<T>(op: string, args: unknown[], what: string, blocking = true): Promise<Answer<T>> {
@@ -86,6 +93,16 @@ export const api = {
   /** The keys directly beneath key number `key` (0 is the top master). */
   designChildren: (handle: string, key: number, query: WindowRange) =>
     call<KeyWindow>('design_children', [handle, key, query], 'Reading the keys beneath a key', false),
+  /** Audits the held design `handle` (the system of `project`, whose existing keys are checked too)
+   *  and keeps the result with it. */
+  designAudit: (handle: string, project: Project) =>
+    call<HeldAudit>('design_audit', [handle, project], 'Auditing the key system', false),
+  designAuditLocks: (handle: string, query: { sort: AuditSort } & WindowRange) =>
+    call<RowWindow<AuditLockRow>>('design_audit_locks', [handle, query], 'Reading the audit of the locks', false),
+  designOpens: (handle: string, project: Project, bitting: string) =>
+    call<HeldOpens>('design_opens', [handle, project, bitting], 'Finding the locks a key turns', false),
+  designOpensLocks: (handle: string, query: WindowRange) =>
+    call<RowWindow<OpensLock>>('design_opens_locks', [handle, query], 'Reading the locks a key turns', false),
   /** The labelled keys of the design `handle` a change to `system` gives another id or stamp or takes out. */
   labelMoves: (handle: string, system: System, labels: Record<string, Label>) =>
     call<LabelMoves>('label_moves', [handle, system, labels], 'Comparing the keys of the changed system', false),
