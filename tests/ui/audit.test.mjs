@@ -225,6 +225,25 @@ test('a variant whose change keys turn their neighbours\' locks; a change since 
     await page.waitForSelector('#lost-key-list[data-key="CK 7"]');
     assert.equal(await page.$('#lost-key-id-miss'), null);
     await app.shot('audit-too-large');
+
+    // The top master turns every lock: the list scrolls in windows, and the copied text lists the
+    // first 5,000 and says how many more there are.
+    await findBitting(app, '000000000000');
+    await page.waitForSelector('#lost-key-list[data-key="TMK"]');
+    const locks = Number(await page.$eval('#lost-key-list', (el) => el.dataset.locks));
+    assert.ok(locks > 5000, String(locks));
+    await app.waitText('#lost-key-cut', /first 5,000 locks/);
+    await page.waitForSelector('.lost-virtual .vtable-body [role="row"]:not(.loading)');
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new Error('refused'));
+      document.execCommand = () => false;
+    });
+    await page.click('#lost-key-copy');
+    await page.waitForSelector('.manual-copy textarea');
+    const lines = (await page.$eval('.manual-copy textarea', (t) => t.value)).trimEnd().split('\n');
+    assert.equal(lines.length, 5 + 5000 + 1);
+    assert.equal(lines[lines.length - 1], `and ${(locks - 5000).toLocaleString('en-US')} more locks, not listed here`);
+    assert.deepEqual(await app.checkAccessibility(), []);
     assert.deepEqual(app.errors, []);
   } finally {
     await app.stop();
