@@ -35,11 +35,11 @@ function unplannedText(l: AuditLockRow): string {
 }
 
 /** Every lock of the audit, read in windows of the back end's in the order chosen. */
-function LocksTable({ result, doors, asStands }: { result: HeldAudit; doors: Map<string, string>; asStands: boolean }) {
+function LocksTable({ result, doors, gone }: { result: HeldAudit; doors: Map<string, string>; gone: boolean }) {
   const [by, setBy] = useState<AuditSort>('order');
   const windows = useRowWindows(auditWindows);
   const seq = useAuditSeq(result);
-  windows.select(result.handle, { sort: by, seq });
+  windows.select(gone ? null : result.handle, { sort: by, seq });
   const lockAt = (i: number) => windows.row(i);
   const problem = windows.error;
   return (
@@ -53,12 +53,9 @@ function LocksTable({ result, doors, asStands }: { result: HeldAudit; doors: Map
           </select>
         </label>
       </div>
-      {problem && (
-        <p id="audit-locks-error" class="bad-text" role="alert">
-          {asStands ? `The locks could not be read. ${problem}` : 'The locks of this audit are no longer held: run the audit again to read them.'}
-        </p>
-      )}
-      <div class="audit-table" aria-busy={windows.matches === null && !problem}>
+      {problem && <p id="audit-locks-error" class="bad-text" role="alert">The locks could not be read. {problem}</p>}
+      {gone && <p id="audit-locks-gone" class="muted">The locks of this audit are no longer held: run the audit again to see them.</p>}
+      {!gone && <div class="audit-table" aria-busy={windows.matches === null && !problem}>
         <VirtualTable label="Locks of the system" count={result.locks} height="380px"
           columns={[
             { title: 'Lock', width: 'minmax(6em, 1fr)' },
@@ -76,7 +73,7 @@ function LocksTable({ result, doors, asStands }: { result: HeldAudit; doors: Map
             return [l.label, doors.get(l.label) ?? '', kindWord(l.kind), l.operating.toLocaleString('en-US'),
               String(l.keys), l.incidental.toLocaleString('en-US'), unplannedText(l)];
           }} />
-      </div>
+      </div>}
     </section>
   );
 }
@@ -173,7 +170,9 @@ export function AuditView() {
         {result && !shown && <p class="muted" id="audit-doors-wait" aria-live="polite">Reading the doors of the labelled keys…</p>}
         {!result && !error && <p class="muted">{running ? 'Working out which bittings turn which locks…' : 'The audit runs in a moment.'}</p>}
       </section>
-      {shown && <LocksTable result={shown} doors={doors} asStands={!stale} />}
+      {/* An audit of a design the back end has let go (the system changed since) keeps its summary;
+          its locks can no longer be read. */}
+      {shown && <LocksTable result={shown} doors={doors} gone={!!stale && summary?.handle !== shown.handle} />}
       <LostKey project={project} summary={summary} doors={doors} />
     </div>
   );

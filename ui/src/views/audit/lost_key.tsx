@@ -188,13 +188,16 @@ export function LostKey({ project, summary, doors }: { project: Project; summary
   };
 
   const answer = st.answer;
-  windows.select(answer ? answer.handle : null, st.seq);
+  const stale = (answer || st.error) && !sameBasis(st.of, basisOf(project));
+  // A list of a design the back end has let go (the system changed since) keeps its counts; its
+  // locks can no longer be read.
+  const gone = !!stale && !!answer && summary?.handle !== answer.handle;
+  windows.select(answer && !gone ? answer.handle : null, st.seq);
   const name = projectName(project);
   const title = answer ? lostKeyTitle(st.asked, answer) : '';
   const own = answer ? answer.own : 0;
-  const stale = (answer || st.error) && !sameBasis(st.of, basisOf(project));
   const plain = answer && answer.locks <= PLAIN_MAX ? allRows(windows, answer.locks) : null;
-  const waiting = !!answer && answer.locks > 0 && answer.locks <= PLAIN_MAX && !plain;
+  const waiting = !!answer && !gone && answer.locks > 0 && answer.locks <= PLAIN_MAX && !plain;
 
   /** The list for print and copy: the rows held for a short one, else its first LIST_MOST read now. */
   const whole = async (): Promise<OpensLock[] | undefined> => {
@@ -262,8 +265,8 @@ export function LostKey({ project, summary, doors }: { project: Project; summary
               )}
             </div>
             <span class="spacer" />
-            <button type="button" id="lost-key-print" onClick={() => { void print(); }} disabled={answer.locks === 0 || reading}>Print the list…</button>
-            <button type="button" id="lost-key-copy" onClick={() => { void copy(); }} disabled={answer.locks === 0 || reading}>Copy as text</button>
+            <button type="button" id="lost-key-print" onClick={() => { void print(); }} disabled={answer.locks === 0 || reading || gone}>Print the list…</button>
+            <button type="button" id="lost-key-copy" onClick={() => { void copy(); }} disabled={answer.locks === 0 || reading || gone}>Copy as text</button>
           </div>
           {reading && <p class="muted" aria-live="polite">Reading the locks…</p>}
           {windows.error && <p class="bad-text" role="alert">The locks could not be read. {windows.error}</p>}
@@ -272,7 +275,7 @@ export function LostKey({ project, summary, doors }: { project: Project; summary
           {plain && plain.length > 0 && (
             <div class="lost-table" tabIndex={0} role="region" aria-label="Locks to rekey, scrollable"><table class="grid" aria-label="Locks to rekey">{HEAD}<LockRows locks={plain} doors={doors} /></table></div>
           )}
-          {answer.locks > PLAIN_MAX && (
+          {answer.locks > PLAIN_MAX && !gone && (
             <div class="lost-virtual">
               <VirtualTable label="Locks to rekey" count={answer.locks} height="360px"
                 columns={[{ title: 'Lock', width: '10em' }, { title: 'Kind', width: '8em' }, { title: 'Door', width: '1fr' }, { title: 'This key', width: '12em' }]}
