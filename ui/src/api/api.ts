@@ -4,8 +4,8 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, AuditResult, CancelledResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
-  KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderPreview, PlanResult,
+  Answer, CancelledResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
+  KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OrderPreview, PlanResult,
   Project, ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
   AuditLockRow, AuditSort, HeldAudit, HeldOpens, OpensLock, RowWindow,
 } from './types';
@@ -129,8 +129,6 @@ export const api = {
   reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),
   saveCsv: (text: string) => call<string>('save_csv', [text], 'Saving the decoder log'),
   saveKeyways: (table: KeywayTable) => call<{ keyways: KeywayTable; file: string }>('save_keyways', [table], 'Saving the keyway table'),
-  audit: (project: Project) => call<AuditResult>('audit', [project], 'Auditing the key system', false),
-  opens: (project: Project, bitting: string) => call<OpensResult>('opens', [project, bitting], 'Finding the locks a key turns', false),
   getLayout: () => call<{ layout: Record<string, unknown> }>('get_layout', [], 'Reading the table layouts', false),
   setLayout: (table: string, layout: unknown) => call<{ ok: true }>('set_layout', [table, layout], 'Keeping the table layout', false),
   resetKeyways: () => call<{ keyways: KeywayTable }>('reset_keyways', [], 'Resetting the keyway table'),

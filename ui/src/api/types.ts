@@ -130,13 +130,6 @@ export interface AuditLock {
   label: string; kind: 'room' | 'door'; operating: number; keys: number; unplanned: string[]; incidental: number;
 }
 export interface IncidentalMaster { bitting: string; locks: number; labels: string[] }
-export interface AuditResult {
-  locks: AuditLock[];
-  interchange: number;
-  incidental_masters: { count: number; top: IncidentalMaster[] };
-  cut_down: Array<{ key: string; to: string[] }>;
-  existing: Array<{ index: number; tag: string; bitting: string; opens: string[] }>;
-}
 /** An audit of a held design as design_audit answers it: the locks are counted (read them through
  *  design_audit_locks windows) and every list that grows with the system is cut to its first few,
  *  with how many there are. */
@@ -159,11 +152,9 @@ export type AuditSort = 'order' | 'incidental' | 'unplanned' | 'operating';
 /** A lost key in a held design: its cuts, the key cut so, how many locks it turns and how many of
  *  them were pinned for it (read the locks through design_opens_locks windows). */
 export interface HeldOpens { handle: string; cuts: number[]; key: string | null; locks: number; own: number }
-export type OpensLock = OpensResult['locks'][number];
-/** A lost key: its cuts, the system key cut so (null when none) and every lock it turns. */
-export interface OpensResult {
-  cuts: number[]; key: string | null; locks: Array<{ label: string; kind: 'room' | 'door'; designed: boolean }>;
-}
+/** A lock a lost key turns: its label, whether it is a room or an entry door, and whether it was
+ *  pinned for that key. */
+export interface OpensLock { label: string; kind: 'room' | 'door'; designed: boolean }
 
 /** A key as a window of a held design gives it: its record as build writes it, with `opens` cut to
  *  its first few keys, then how many it opens, its place in the node list and how many keys stand
