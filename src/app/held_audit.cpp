@@ -29,8 +29,9 @@ const char* const kOpensName = "opens";
 enum class LockOrder { kLocks, kIncidental, kUnplanned, kOperating };
 constexpr std::array<const char*, 4> kOrderNames = {"order", "incidental", "unplanned", "operating"};
 
+// What is kept holds no pointer to its design: the design holds it, and the window reading it asks
+// for the design by its handle.
 struct KeptAudit {
-    std::shared_ptr<const profile::Design> design;
     keysys::Audit audit;
     // Per order other than the locks' own, the lock numbers in it, worked out when first asked.
     mutable std::mutex mutex;
@@ -38,7 +39,6 @@ struct KeptAudit {
 };
 
 struct KeptOpens {
-    std::shared_ptr<const profile::Design> design;
     keysys::Opening opening;
 };
 
@@ -98,8 +98,7 @@ const std::vector<uint32_t>& lock_order(const KeptAudit& kept, LockOrder order) 
 
 // The keys that turn locks not pinned for them, in the order the locks first name them: how many
 // there are, and the first few with the first labels of those locks and how many there are.
-void write_faulty_keys(core::JsonWriter& w, const KeptAudit& kept) {
-    const profile::Design& d = *kept.design;
+void write_faulty_keys(core::JsonWriter& w, const keysys::Audit& audit, const profile::Design& d) {
     struct Faulty {
         int key;
         std::vector<size_t> locks;  // the first kLockLabelsShown
@@ -108,8 +107,8 @@ void write_faulty_keys(core::JsonWriter& w, const KeptAudit& kept) {
     std::vector<int> entry(d.gen.nodes.size(), -1);
     std::vector<Faulty> shown;
     unsigned long long keys = 0;
-    for (size_t lock = 0; lock < kept.audit.locks.size(); ++lock) {
-        for (int key : kept.audit.locks[lock].unplanned) {
+    for (size_t lock = 0; lock < audit.locks.size(); ++lock) {
+        for (int key : audit.locks[lock].unplanned) {
             int& at = entry[static_cast<size_t>(key)];
             if (at < 0) {
                 at = static_cast<int>(keys++);
@@ -155,9 +154,8 @@ void write_cut_down_risk(core::JsonWriter& w, const keysys::Generation& gen, int
 
 // The cut-down risks: how many, the first few, and the worst: the key that files down into the
 // highest key (the first risk to reach that level), with that key first among those it can become.
-void write_cut_down(core::JsonWriter& w, const KeptAudit& kept) {
-    const keysys::Generation& gen = kept.design->gen;
-    const std::vector<keysys::CutDown>& risks = kept.audit.cut_down;
+void write_cut_down(core::JsonWriter& w, const keysys::Audit& audit, const keysys::Generation& gen) {
+    const std::vector<keysys::CutDown>& risks = audit.cut_down;
     const keysys::CutDown* worst = nullptr;
     int worst_top = -1;
     for (const keysys::CutDown& risk : risks) {
@@ -194,10 +192,10 @@ void write_cut_down(core::JsonWriter& w, const KeptAudit& kept) {
 }  // namespace
 
 std::string audit_held(HeldDesigns& designs, const Json& handle, const Json& project) {
-    auto kept = std::make_shared<KeptAudit>();
-    kept->design = designs.held_design(handle);
+    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
     check_project(project);
-    const profile::Design& d = *kept->design;
+    const profile::Design& d = *design;
+    auto kept = std::make_shared<KeptAudit>();
     kept->audit = keysys::audit(d.gen, d.cylinders, d.doors);
     designs.keep(handle, kAuditName, kept);
 
@@ -213,9 +211,9 @@ std::string audit_held(HeldDesigns& designs, const Json& handle, const Json& pro
     w.key("incidental_masters");
     write_incidental(w, kept->audit, d);
     w.key("faulty_keys");
-    write_faulty_keys(w, *kept);
+    write_faulty_keys(w, kept->audit, d);
     w.key("cut_down");
-    write_cut_down(w, *kept);
+    write_cut_down(w, kept->audit, d.gen);
     w.key("existing");
     write_existing(w, project, d, kLockLabelsShown);
     w.end_object();
@@ -226,7 +224,8 @@ std::string audit_locks(HeldDesigns& designs, const Json& handle, const Json& qu
     const auto kept = kept_or_fail<KeptAudit>(designs, handle, kAuditName, "audit");
     const RowWindow window = read_row_window(query);
     const LockOrder order = read_order(query);
-    const keysys::Generation& gen = kept->design->gen;
+    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
+    const keysys::Generation& gen = design->gen;
     std::lock_guard<std::mutex> lock(kept->mutex);
     const std::vector<uint32_t>& list = lock_order(*kept, order);
     std::string out;
@@ -260,11 +259,11 @@ std::string audit_locks(HeldDesigns& designs, const Json& handle, const Json& qu
 }
 
 std::string opens_held(HeldDesigns& designs, const Json& handle, const Json& project, const Json& bitting) {
-    auto kept = std::make_shared<KeptOpens>();
-    kept->design = designs.held_design(handle);
+    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
     check_project(project);
     const std::string& text = bitting_text(bitting);
-    const profile::Design& d = *kept->design;
+    const profile::Design& d = *design;
+    auto kept = std::make_shared<KeptOpens>();
     const std::vector<int> cuts = keysys::read_bitting(text, d.gen.spec.pins);
     kept->opening = keysys::opens(d.gen, d.cylinders, d.doors, cuts);
     designs.keep(handle, kOpensName, kept);
@@ -293,7 +292,8 @@ std::string opens_held(HeldDesigns& designs, const Json& handle, const Json& pro
 std::string opens_locks(HeldDesigns& designs, const Json& handle, const Json& query) {
     const auto kept = kept_or_fail<KeptOpens>(designs, handle, kOpensName, "lost key");
     const RowWindow window = read_row_window(query);
-    const profile::Design& d = *kept->design;
+    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
+    const profile::Design& d = *design;
     const auto& locks = kept->opening.locks;
     std::string out;
     core::JsonWriter w(out);
