@@ -16,6 +16,7 @@
 #include "app/exports.h"
 #include "app/guard.h"
 #include "app/held_order.h"
+#include "app/held_audit.h"
 #include "app/menu.h"
 #include "app/order_preview.h"
 #include "app/page_layout.h"
@@ -230,6 +231,14 @@ const Operation OPERATIONS[] = {
      [](Context& c, Platform&, Json& a) { return design_order(c, a[0], a[1]); }},
     {"design_order_lines", 2, 2, "handle, query",
      [](Context& c, Platform&, Json& a) { return design_order_lines(c, a[0], a[1]); }},
+    {"design_audit", 2, 2, "handle, project",
+     [](Context& c, Platform&, Json& a) { return audit_held(c.designs(), a[0], a[1]); }},
+    {"design_audit_locks", 2, 2, "handle, query",
+     [](Context& c, Platform&, Json& a) { return audit_locks(c.designs(), a[0], a[1]); }},
+    {"design_opens", 3, 3, "handle, project, bitting",
+     [](Context& c, Platform&, Json& a) { return opens_held(c.designs(), a[0], a[1], a[2]); }},
+    {"design_opens_locks", 2, 2, "handle, query",
+     [](Context& c, Platform&, Json& a) { return opens_locks(c.designs(), a[0], a[1]); }},
     {"label_moves", 3, 3, "handle, system, labels",
      [](Context& c, Platform&, Json& a) { return c.designs().label_moves(c.keyways(), a[0], a[1], a[2]); }},
 };

@@ -1,6 +1,7 @@
 // A fake back end holding designs as the runner does, for the page's held-design client: designs
 // by document under handles ("d1", "d2", ...), windows of their keys, locks and children, and the
-// refusal of a handle it no longer holds. A design's system is only `{ size }`: key i is "K<i>",
+// refusal of a handle it no longer holds; an audit kept with a design (its locks name the handle
+// and the how-manieth audit of it they come from). A design's system is only `{ size }`: key i is "K<i>",
 // and its bitting names the handle it was read under, so a test sees which design a row came from.
 // An order made of a design keeps one line per key ("K<i>" ordered <i> times), under a name
 // ("o1", "o2", ...) that the next order of that design replaces.
@@ -76,6 +77,14 @@ export function heldBackEnd({ manual = false } = {}) {
           return { error: `KeyError: no order is kept with the design "${handle}": ask for the order again` };
         }
         return windowOf(handle, d.order.lines, query, { order: d.order.order });
+      case 'design_audit':
+        d.audited = (d.audited ?? 0) + 1;
+        return { handle, locks: d.size, interchange: 0 };
+      case 'design_audit_locks': {
+        if (!d.audited) return { error: `KeyError: no audit of the design ${JSON.stringify(handle)} is kept: ask for it first` };
+        const locks = Array.from({ length: d.size }, (_, i) => ({ lock: i, label: `L${i}`, audit: `${handle}/${d.audited}` }));
+        return windowOf(handle, query.sort === 'operating' ? locks.reverse() : locks, query);
+      }
       default:
         return { error: `KeyError: no operation ${op}` };
     }

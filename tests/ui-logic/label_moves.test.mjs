@@ -56,12 +56,15 @@ test('labels follow the moves: swapped ids keep both labels, a dropped label and
   assert.deepEqual(labels['CK 1'], { door: 'one' }, 'the labels given are not changed');
 });
 
-test('the worst cut-down risk files into the highest key, its level read from the id', () => {
-  const level = (id) => m.keyLevel(id, SAMPLE) ?? Infinity;
-  const risks = [{ key: 'CK 3', to: ['CK 1', 'CK 2'] }, { key: 'CK 9', to: ['CK 10', 'M2-3'] }, { key: 'CK 12', to: ['M2-2'] }];
-  assert.deepEqual(m.worstCutDown(risks, level), { key: 'CK 9', to: ['M2-3', 'CK 10'] });
-  assert.deepEqual(m.worstCutDown([{ key: 'M2-4', to: ['TMK'] }, ...risks], level), { key: 'M2-4', to: ['TMK'] });
-  assert.equal(m.worstCutDown([], level), null);
+test('the lost key as text: every lock listed, or the first ones and how many more', () => {
+  const lock = (i) => ({ label: String(100 + i), kind: i % 2 ? 'door' : 'room', designed: i === 0 });
+  const answer = { handle: 'd1', cuts: [], key: 'CK 1', locks: 3, own: 1 };
+  const whole = m.lostKeyText('Cedar', '40132', answer, [0, 1, 2].map(lock), new Map([['100', 'Hall']])).split('\n');
+  assert.deepEqual(whole.slice(1, 3), ['Lost key: CK 1 (40132)', 'It turns 3 locks: 1 pinned for it, 2 not.']);
+  assert.deepEqual(whole.slice(5), ['100\tRoom\tHall\tyes', '101\tEntry door\t\tno', '102\tRoom\t\tno', '']);
+  const many = { ...answer, locks: 6001 };
+  const cut = m.lostKeyText('Cedar', '40132', many, [0, 1].map(lock), new Map()).split('\n');
+  assert.equal(cut[cut.length - 2], 'and 5,999 more locks, not listed here');
 });
 
 test('a key names its locks: an entry door for a group master, a room for a change key', () => {

@@ -23,6 +23,9 @@ async function waitAudit(app, before) {
   await app.page.waitForSelector('#audit-interchange, #audit-error');
 }
 
+/** Waits until the locks table holds the rows of its order (they are read from the back end). */
+const locksRead = (page) => page.waitForSelector('.audit-table[aria-busy="false"]');
+
 const finding = (page, id) => page.$eval(`#${id}`, (el) => ({ ok: el.dataset.ok, text: el.textContent.replace(/\s+/g, ' ').trim() }));
 
 /** The rows of the lost-key list: [lock, kind, door, this key], and whether the row is the key's own. */
@@ -58,6 +61,7 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
     assert.match((await finding(page, 'audit-cutdown')).text, /None: no key can be filed down/);
     assert.match((await finding(page, 'audit-existing')).text, /None/);
     assert.equal(await app.text('#audit-locks-title'), 'Locks (40)');
+    await locksRead(page);
     // The table scrolls within its own height and draws only the rows in sight (a table as tall as
     // all its rows draws every one, which is 100,000 rows on a large system).
     assert.ok(await page.$eval('.audit-table .vtable-body', (b) => b.clientHeight <= 380 && b.scrollHeight > b.clientHeight));
@@ -69,13 +73,14 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
       .slice(0, 9).map((r) => [...r.querySelectorAll('[role="cell"]')].map((c) => c.textContent)));
     assert.deepEqual((await firstRows())[0], ['111', 'Apt 1 - bedroom A', 'Room', '8', '3', '5', '—']);
     await page.select('#audit-sort', 'incidental');
+    await locksRead(page);
     const sorted = await firstRows();
     assert.deepEqual(sorted.map((r) => r[0]), ['Entry 110', 'Entry 120', 'Entry 130', 'Entry 140', 'Entry 150', 'Entry 160', 'Entry 170', 'Entry 180', '111']);
     assert.deepEqual(sorted[7].slice(2), ['Entry door', '20', '6', '14', '—']);
 
     // A lost bitting that is no key: 20 locks, none pinned for it.
     await findBitting(app, '44130');
-    await page.waitForSelector('#lost-key-list[data-locks="20"]');
+    await page.waitForSelector('#lost-key-list[data-locks="20"][aria-busy="false"]');
     assert.equal(await page.$eval('#lost-key-list', (el) => el.dataset.key), '');
     let rows = await lostRows(page);
     assert.equal(rows.length, 20);
@@ -85,7 +90,7 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
 
     // CK 1 picked from the schedule: its own room and its group's entry door.
     await page.select('#lost-key-pick', 'CK 1');
-    await page.waitForSelector('#lost-key-list[data-key="CK 1"]');
+    await page.waitForSelector('#lost-key-list[data-key="CK 1"][aria-busy="false"]');
     assert.equal(await page.$eval('#lost-key-bitting', (i) => i.value), '40132');
     rows = await lostRows(page);
     assert.deepEqual(rows.map((r) => [r.cells, r.own]), [
@@ -129,7 +134,7 @@ test('the sample audited: summary, locks sorted by incidental bittings, lost key
     assert.equal(await page.$eval('#lost-key-bitting', (i) => i.getAttribute('aria-describedby')), 'lost-key-error');
 
     await findBitting(app, '44130');
-    await page.waitForSelector('#lost-key-list[data-locks="20"]');
+    await page.waitForSelector('#lost-key-list[data-locks="20"][aria-busy="false"]');
     await app.shot('audit');
     assert.deepEqual(await app.checkAccessibility(), []);
     assert.deepEqual(app.errors, []);
@@ -173,6 +178,7 @@ test('a variant whose change keys turn their neighbours\' locks; a change since 
     assert.match(interchange.text, /24 times a key turns a lock it was not meant to: 8 keys of this system turn locks that were not pinned for them\./);
     assert.match(interchange.text, /CK 1 turns 112, 113, 114 ?CK 5 turns 122, 123, 124 ?CK 9 turns 132, 133, 134/);
     assert.match(interchange.text, /CK 29 turns 182, 183, 184$/);
+    await locksRead(page);
     const unplanned = await page.$$eval('.audit-table .lock-bad', (rows) => rows.length);
     assert.ok(unplanned >= 12, `rows marked: ${unplanned}`);
     await app.shot('audit-interchange');
@@ -219,6 +225,25 @@ test('a variant whose change keys turn their neighbours\' locks; a change since 
     await page.waitForSelector('#lost-key-list[data-key="CK 7"]');
     assert.equal(await page.$('#lost-key-id-miss'), null);
     await app.shot('audit-too-large');
+
+    // The top master turns every lock: the list scrolls in windows, and the copied text lists the
+    // first 5,000 and says how many more there are.
+    await findBitting(app, '000000000000');
+    await page.waitForSelector('#lost-key-list[data-key="TMK"]');
+    const locks = Number(await page.$eval('#lost-key-list', (el) => el.dataset.locks));
+    assert.ok(locks > 5000, String(locks));
+    await app.waitText('#lost-key-cut', /first 5,000 locks/);
+    await page.waitForSelector('.lost-virtual .vtable-body [role="row"]:not(.loading)');
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new Error('refused'));
+      document.execCommand = () => false;
+    });
+    await page.click('#lost-key-copy');
+    await page.waitForSelector('.manual-copy textarea');
+    const lines = (await page.$eval('.manual-copy textarea', (t) => t.value)).trimEnd().split('\n');
+    assert.equal(lines.length, 5 + 5000 + 1);
+    assert.equal(lines[lines.length - 1], `and ${(locks - 5000).toLocaleString('en-US')} more locks, not listed here`);
+    assert.deepEqual(await app.checkAccessibility(), []);
     assert.deepEqual(app.errors, []);
   } finally {
     await app.stop();

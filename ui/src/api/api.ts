@@ -4,9 +4,10 @@
 // the order made (the window queues them); the wrapper only tracks which are pending, for the busy
 // indicator.
 import type {
-  Answer, AuditResult, CancelledResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
-  HeldOrder, KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OpensResult, OrderLinesWindow, OrderPreview, PlanResult,
+  Answer, CancelledResult, DesignSummary, ErrorResult, ExportKind, KeyQuery, KeyWindow,
+  HeldOrder, KeywayDefaults, KeywayTable, Label, LabelMoves, LabelsTaken, LockQuery, LockWindow, MenuBar, OrderLinesWindow, OrderPreview, PlanResult,
   Project, ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
+  AuditLockRow, AuditSort, HeldAudit, HeldOpens, OpensLock, RowWindow,
 } from './types';
 
 export * from './types';
@@ -59,6 +60,12 @@ export function isOtherSystem(value: unknown): boolean {
   return isError(value) && value.error.startsWith("ValueError: the project's system is not the one the design ");
 }
 
+/** True for the back end's answer that nothing of the kind asked (an audit, a lost key) is kept with
+ *  the design: it must be worked out again. */
+export function isNothingKept(value: unknown): boolean {
+  return isError(value) && value.error.startsWith('KeyError: no ') && value.error.includes(' is kept: ask for it first');
+}
+
 export async function call<T>(op: string, args: unknown[], what: string, blocking = true): Promise<Answer<T>> {
   const bridge = window.Api;
   if (!bridge) return { error: 'BridgeError: the window gave this page no bridge to the back end' };
@@ -103,6 +110,16 @@ export const api = {
   /** A window of the lines of the order named `order` kept with the design `handle`. */
   designOrderLines: (handle: string, query: { order: string } & WindowRange) =>
     call<OrderLinesWindow>('design_order_lines', [handle, query], 'Reading the order lines', false),
+  /** Audits the held design `handle` (the system of `project`, whose existing keys are checked too)
+   *  and keeps the result with it. */
+  designAudit: (handle: string, project: Project) =>
+    call<HeldAudit>('design_audit', [handle, project], 'Auditing the key system', false),
+  designAuditLocks: (handle: string, query: { sort: AuditSort } & WindowRange) =>
+    call<RowWindow<AuditLockRow>>('design_audit_locks', [handle, query], 'Reading the audit of the locks', false),
+  designOpens: (handle: string, project: Project, bitting: string) =>
+    call<HeldOpens>('design_opens', [handle, project, bitting], 'Finding the locks a key turns', false),
+  designOpensLocks: (handle: string, query: WindowRange) =>
+    call<RowWindow<OpensLock>>('design_opens_locks', [handle, query], 'Reading the locks a key turns', false),
   /** The labelled keys of the design `handle` a change to `system` gives another id or stamp or takes out. */
   labelMoves: (handle: string, system: System, labels: Record<string, Label>) =>
     call<LabelMoves>('label_moves', [handle, system, labels], 'Comparing the keys of the changed system', false),
@@ -129,8 +146,6 @@ export const api = {
   reveal: (path?: string) => call<{ ok: true }>('reveal', path === undefined ? [] : [path], 'Opening the folder'),
   saveCsv: (text: string) => call<string>('save_csv', [text], 'Saving the decoder log'),
   saveKeyways: (table: KeywayTable) => call<{ keyways: KeywayTable; file: string }>('save_keyways', [table], 'Saving the keyway table'),
-  audit: (project: Project) => call<AuditResult>('audit', [project], 'Auditing the key system', false),
-  opens: (project: Project, bitting: string) => call<OpensResult>('opens', [project, bitting], 'Finding the locks a key turns', false),
   getLayout: () => call<{ layout: Record<string, unknown> }>('get_layout', [], 'Reading the table layouts', false),
   setLayout: (table: string, layout: unknown) => call<{ ok: true }>('set_layout', [table, layout], 'Keeping the table layout', false),
   resetKeyways: () => call<{ keyways: KeywayTable }>('reset_keyways', [], 'Resetting the keyway table'),

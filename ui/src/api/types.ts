@@ -130,17 +130,31 @@ export interface AuditLock {
   label: string; kind: 'room' | 'door'; operating: number; keys: number; unplanned: string[]; incidental: number;
 }
 export interface IncidentalMaster { bitting: string; locks: number; labels: string[] }
-export interface AuditResult {
-  locks: AuditLock[];
+/** An audit of a held design as design_audit answers it: the locks are counted (read them through
+ *  design_audit_locks windows) and every list that grows with the system is cut to its first few,
+ *  with how many there are. */
+export interface HeldAudit {
+  handle: string;
+  locks: number;
   interchange: number;
   incidental_masters: { count: number; top: IncidentalMaster[] };
-  cut_down: Array<{ key: string; to: string[] }>;
-  existing: Array<{ index: number; tag: string; bitting: string; opens: string[] }>;
+  /** The keys that turn locks not pinned for them, in the order the locks first name them. */
+  faulty_keys: { count: number; first: Array<{ key: string; locks: string[]; locks_count: number }> };
+  cut_down: { count: number; first: CutDownRisk[]; worst: CutDownRisk | null };
+  existing: Array<{ index: number; tag: string; bitting: string; opens: string[]; opens_count: number }>;
 }
-/** A lost key: its cuts, the system key cut so (null when none) and every lock it turns. */
-export interface OpensResult {
-  cuts: number[]; key: string | null; locks: Array<{ label: string; kind: 'room' | 'door'; designed: boolean }>;
-}
+/** A key that can be filed down into the keys `to` (the first few of `to_count`). */
+export interface CutDownRisk { key: string; to: string[]; to_count: number }
+/** A lock of a kept audit as a window gives it: its number in lock order, and the first few of the
+ *  keys not pinned for it with how many there are. */
+export interface AuditLockRow extends AuditLock { lock: number; unplanned_count: number }
+export type AuditSort = 'order' | 'incidental' | 'unplanned' | 'operating';
+/** A lost key in a held design: its cuts, the key cut so, how many locks it turns and how many of
+ *  them were pinned for it (read the locks through design_opens_locks windows). */
+export interface HeldOpens { handle: string; cuts: number[]; key: string | null; locks: number; own: number }
+/** A lock a lost key turns: its label, whether it is a room or an entry door, and whether it was
+ *  pinned for that key. */
+export interface OpensLock { label: string; kind: 'room' | 'door'; designed: boolean }
 
 /** A key as a window of a held design gives it: its record as build writes it, with `opens` cut to
  *  its first few keys, then how many it opens, its place in the node list and how many keys stand

@@ -6,10 +6,9 @@ import type { ComponentChildren } from 'preact';
 import { useEffect } from 'preact/hooks';
 import { useStore } from './use_store';
 import { heldDesignStore } from '../state/held_design';
-import { keyLevel } from '../state/key_ids';
 import { projectStore, current } from '../state/project';
 import { auditStore, basisOf, requestAudit, sameBasis } from '../state/audit';
-import { FILED_DOWN, faultyKeys, listed, plural, worstCutDown } from '../state/audit_words';
+import { FILED_DOWN, listed, plural } from '../state/audit_words';
 import './interchange_badge.css';
 
 /** Systems this large are audited only in the Audit view, on request. */
@@ -37,21 +36,20 @@ export function InterchangeBadge({ onSeeAudit }: { onSeeAudit: () => void }) {
   if (st.error) return <p id="interchange" class="interchange bad-text small">Interchange: not checked. {st.error}</p>;
   const result = st.result;
   if (!result || !summary) return null;
-  const keys = faultyKeys(result.locks).length;
-  const cutDown = result.cut_down;
-  const worst = worstCutDown(cutDown, (id) => keyLevel(id, summary) ?? Infinity);
-  const sound = result.interchange === 0 && cutDown.length === 0;
+  const keys = result.faulty_keys.count;
+  const { count: cutDown, worst } = result.cut_down;
+  const sound = result.interchange === 0 && cutDown === 0;
   return (
     <div id="interchange" class={`interchange ${sound ? 'sound' : 'unsound'}`}
-      data-interchange={String(result.interchange)} data-cut-down={String(cutDown.length)}>
+      data-interchange={String(result.interchange)} data-cut-down={String(cutDown)}>
       <Line ok={result.interchange === 0} sound={sound}>
         Interchange: {result.interchange === 0 ? 'none' : <>
           {plural(keys, 'key')} {keys === 1 ? 'turns' : 'turn'} locks {keys === 1 ? 'it was' : 'they were'} not meant
           to ({result.interchange.toLocaleString('en-US')} in all)</>}
       </Line>
-      <Line ok={cutDown.length === 0} sound={sound}>
+      <Line ok={cutDown === 0} sound={sound}>
         Cut-down risks: {worst === null ? 'none' : <>
-          {plural(cutDown.length, 'key')} {FILED_DOWN}; the worst: {worst.key} can become {listed(worst.to, worst.to.length, 1)}</>}
+          {plural(cutDown, 'key')} {FILED_DOWN}; the worst: {worst.key} can become {listed(worst.to, worst.to_count, 1)}</>}
       </Line>
       {!sound && (
         <button type="button" class="plain link" id="interchange-audit" onClick={onSeeAudit}>See the audit</button>

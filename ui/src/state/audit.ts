@@ -1,13 +1,22 @@
 // The last audit of the open project, shared by the Audit view and the design view's interchange
-// badge. An audit answers for the project as it stood when asked: the answer keeps what it was
-// asked about (the system, the existing keys, the keyway table, the file), so the view can say
-// when the design has changed since. Only the newest request's answer is kept; an older one that
-// comes back late is dropped.
+// badge, and the last lost key. Both are worked out in the back end from the held design and kept
+// with it: the page holds their summaries and reads the locks in windows (auditWindows,
+// lostWindows). An answer is for the project as it stood when asked: it keeps what it was asked
+// about (the system, the existing keys, the keyway table, the file), so the view can say when the
+// design has changed since. Only the newest request's answer is kept; an older one that comes back
+// late is dropped. When the back end no longer holds what the windows read (other projects were
+// opened since), the audit or the lost key is asked again if it is still the project's as it stands.
 import { Store } from './store';
 import { appStore } from './app';
 import { NewestWins } from './newest';
 import { countMark } from './marks';
-import { api, isCancelled, isError, type AuditResult, type OpensResult, type Project } from '../api/api';
+import { askAgain, heldDesignStore, heldFor } from './held_design';
+import { current } from './project';
+import { RowWindows } from './row_windows';
+import {
+  api, isCancelled, isError, isNothingKept, isStaleHandle,
+  type Answer, type AuditLockRow, type AuditSort, type HeldAudit, type HeldOpens, type OpensLock, type Project, type RowWindow,
+} from '../api/api';
 
 /** What an audit depends on. Documents are never changed in place, so identity tells a change. */
 export interface Basis { system: unknown; existing: unknown; keyways: unknown; file: unknown }
@@ -23,8 +32,20 @@ export function otherProject(a: Basis | null, p: Project): boolean {
   return !a || a.file !== p.file;
 }
 
+/** Asks `ask` of the held design of `project`'s system, once it is held; asks the design again,
+ *  and then `ask` once more, when the back end let it go meanwhile. */
+async function ofHeldDesign<T>(project: Project, ask: (handle: string) => Promise<Answer<T>>): Promise<Answer<T>> {
+  for (let tries = 0; ; tries += 1) {
+    const summary = await heldFor(project.system);
+    if (!summary) return { error: heldDesignStore.get().error ?? 'the design of this system is not ready: try again' };
+    const answer = await ask(summary.handle);
+    if (!isStaleHandle(answer) || tries > 0) return answer;
+    askAgain(summary.handle);
+  }
+}
+
 export interface AuditState {
-  result: AuditResult | null;
+  result: HeldAudit | null;
   /** The error object's text when the newest audit failed (a system too large to audit, say). */
   error: string | null;
   /** What the shown answer (result or error) was asked about. */
@@ -37,7 +58,7 @@ export interface AuditState {
 
 export const auditStore = new Store<AuditState>({ result: null, error: null, of: null, at: '', asking: null });
 
-const audits = new NewestWins((project: Project) => api.audit(project));
+const audits = new NewestWins((project: Project) => ofHeldDesign(project, (handle) => api.designAudit(handle, project)));
 
 function clock(): string {
   const d = new Date();
@@ -60,20 +81,50 @@ export async function requestAudit(project: Project, again = false): Promise<voi
   countMark('audits');
 }
 
+/** The result shown is no longer held in the back end: audits again when it is for the project as
+ *  it stands (an older one stays shown, its locks unread, until the user asks again). */
+function auditLost(handle: string): void {
+  const { result, of, asking } = auditStore.get();
+  const project = current();
+  if (!project || asking || !result || result.handle !== handle || !sameBasis(of, basisOf(project))) return;
+  void requestAudit(project, true);
+}
+
+/** Whom a window refusal concerns: the handle's design is gone (asked again) or nothing is kept. */
+function heardLost(handle: string, answer: unknown, lost: (handle: string) => void): void {
+  if (isStaleHandle(answer)) askAgain(handle);
+  if (isStaleHandle(answer) || isNothingKept(answer)) lost(handle);
+}
+
+/** The query of an audit's lock windows; `seq` tells one answer from the next under one handle. */
+export interface AuditLockQuery { sort: AuditSort; seq: number }
+
+/** The locks of the audit shown, in the order asked. */
+export function auditWindows(): RowWindows<AuditLockRow, AuditLockQuery> {
+  return new RowWindows(async (handle, query, first, count) => {
+    const answer = await api.designAuditLocks(handle, { sort: query.sort, first, count });
+    heardLost(handle, answer, auditLost);
+    return answer;
+  });
+}
+
 /** The lost-key query: what was asked, and the newest answer. */
 export interface LostState {
   /** The bitting asked about, as typed or as the picked key's bitting. */
   asked: string;
   /** The key picked from the schedule, when the bitting came from one. */
   picked: string;
-  answer: OpensResult | null;
+  answer: HeldOpens | null;
+  /** Changes with every answer: the windows of one answer are never shown for the next. */
+  seq: number;
   error: string | null;
   of: Basis | null;
   running: boolean;
 }
 
-export const lostStore = new Store<LostState>({ asked: '', picked: '', answer: null, error: null, of: null, running: false });
-const lostQueries = new NewestWins(({ project, bitting }: { project: Project; bitting: string }) => api.opens(project, bitting));
+export const lostStore = new Store<LostState>({ asked: '', picked: '', answer: null, seq: 0, error: null, of: null, running: false });
+const lostQueries = new NewestWins(({ project, bitting }: { project: Project; bitting: string }) =>
+  ofHeldDesign(project, (handle) => api.designOpens(handle, project, bitting)));
 
 export async function findLocks(project: Project, bitting: string, picked = ''): Promise<void> {
   const basis = basisOf(project);
@@ -81,7 +132,44 @@ export async function findLocks(project: Project, bitting: string, picked = ''):
   const asked = await lostQueries.ask({ project, bitting });
   if (!asked) return;
   const answer = asked.answer;
-  if (isError(answer)) lostStore.set({ asked: bitting, picked, answer: null, error: answer.error, of: basis, running: false });
+  const seq = lostStore.get().seq + 1;
+  if (isError(answer)) lostStore.set({ asked: bitting, picked, answer: null, seq, error: answer.error, of: basis, running: false });
   else if (isCancelled(answer)) lostStore.set({ running: false });
-  else lostStore.set({ asked: bitting, picked, answer, error: null, of: basis, running: false });
+  else lostStore.set({ asked: bitting, picked, answer, seq, error: null, of: basis, running: false });
+}
+
+/** The lost key shown is no longer held in the back end: looked up again as for the audit. */
+function lostLost(handle: string): void {
+  const { answer, of, asked, picked, running } = lostStore.get();
+  const project = current();
+  if (!project || running || !answer || answer.handle !== handle || !sameBasis(of, basisOf(project))) return;
+  void findLocks(project, asked, picked);
+}
+
+/** The locks the lost key shown turns, in lock order; the query is the answer's `seq`. */
+export function lostWindows(pageSize: number): RowWindows<OpensLock, number> {
+  return new RowWindows(async (handle, _seq, first, count) => {
+    const answer = await api.designOpensLocks(handle, { first, count });
+    heardLost(handle, answer, lostLost);
+    return answer;
+  }, { pageSize, pagesHeld: 4 });
+}
+
+/** Most locks the lost key's print copy and copied text list; beyond it they say how many more. */
+export const LIST_MOST = 5000;
+const LIST_PAGE = 1000;
+
+/** The first LIST_MOST locks the lost key `answer` turns, read in windows; undefined when they
+ *  could not be read (the answer is no longer held: it is looked up again). */
+export async function lostList(answer: HeldOpens): Promise<OpensLock[] | undefined> {
+  const rows: OpensLock[] = [];
+  const wanted = Math.min(answer.locks, LIST_MOST);
+  while (rows.length < wanted) {
+    const window: Answer<RowWindow<OpensLock>> =
+      await api.designOpensLocks(answer.handle, { first: rows.length, count: Math.min(LIST_PAGE, wanted - rows.length) });
+    heardLost(answer.handle, window, lostLost);
+    if (isError(window) || isCancelled(window) || window.rows.length === 0) return undefined;
+    rows.push(...window.rows);
+  }
+  return rows;
 }

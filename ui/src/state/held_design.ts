@@ -39,6 +39,8 @@ export function documentName(project: Project): string {
 }
 
 let wanted: Wanted | null = null;
+/** The system the summary shown was designed from. */
+let shownSystem: System | null = null;
 /** The labels the held design reads (sent with its design or by design_labels). */
 let heldLabels: Labels | undefined;
 let labelsTimer: ReturnType<typeof setTimeout> | null = null;
@@ -75,6 +77,7 @@ function askDesign(): void {
     else if ('cancelled' in answer) showDesign({ summary: null, error: 'cancelled' });
     else {
       heldLabels = asked.labels;
+      shownSystem = asked.system;
       showDesign({ summary: answer, error: null });
       if (wanted && wanted.labels !== heldLabels) labelsLater();
     }
@@ -112,6 +115,21 @@ export function askAgain(handle: string): void {
   const { summary, building } = heldDesignStore.get();
   if (!wanted || building || !summary || summary.handle !== handle) return;
   askDesign();
+}
+
+/** The held design of `system` (the open project's, as it stands), once no design is under way;
+ *  null when the newest design is of another system or could not be worked out. */
+export function heldFor(system: System): Promise<DesignSummary | null> {
+  return new Promise((resolve) => {
+    const settled = (): boolean => {
+      const { summary, building } = heldDesignStore.get();
+      if (building) return false;
+      resolve(summary && shownSystem === system ? summary : null);
+      return true;
+    };
+    if (settled()) return;
+    const stop = heldDesignStore.subscribe(() => { if (settled()) stop(); });
+  });
 }
 
 /** Holds the design of `project` (null lets it go). A new system, or `again` (the keyway table

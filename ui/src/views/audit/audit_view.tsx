@@ -1,59 +1,62 @@
-// The Audit view: the summary first, then every lock (virtualised, sortable), then the lost-key
-// lookup. The audit of a large system takes a while, so it runs when the view is shown (after a
-// short pause, and only when the shown answer is not for the project as it stands) or on request;
-// editing elsewhere never starts one.
+// The Audit view: the summary first, then every lock (read in windows of the audit the back end
+// keeps, sorted there), then the lost-key lookup. The audit of a large system takes a while, so it
+// runs when the view is shown (after a short pause, and only when the shown answer is not for the
+// project as it stands) or on request; editing elsewhere never starts one.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useStore } from '../../components/use_store';
 import { VirtualTable } from '../../components/virtual_table';
 import { projectStore, current } from '../../state/project';
 import { heldDesignStore } from '../../state/held_design';
 import { appStore } from '../../state/app';
-import type { AuditLock, AuditResult, Project } from '../../api/api';
-import { auditStore, basisOf, otherProject, requestAudit, sameBasis } from '../../state/audit';
+import type { AuditLockRow, AuditSort, HeldAudit, Project } from '../../api/api';
+import { auditStore, auditWindows, basisOf, otherProject, requestAudit, sameBasis } from '../../state/audit';
+import { useRowWindows } from '../../components/use_rows';
 import { Summary } from './summary';
 import { LostKey } from './lost_key';
-import { kindWord } from '../../state/audit_words';
+import { kindWord, listed } from '../../state/audit_words';
 import { doorsOf, lockKeysWithDoors } from '../../state/lock_doors';
 import './audit.css';
 
 /** How long the view waits after it is shown before it audits (a quick pass through it costs nothing). */
 const SHOW_PAUSE_MS = 250;
 
-type SortBy = 'order' | 'incidental' | 'unplanned' | 'operating';
-const SORTS: Array<[SortBy, string]> = [
+const SORTS: Array<[AuditSort, string]> = [
   ['order', 'Lock order (rooms, then entry doors)'],
   ['incidental', 'Incidental bittings, most first'],
   ['unplanned', 'Keys not pinned for, most first'],
   ['operating', 'Bittings that turn it, most first'],
 ];
 
-function sortedOrder(locks: AuditLock[], by: SortBy): Uint32Array | null {
-  if (by === 'order') return null;
-  const order = new Uint32Array(locks.length);
-  for (let i = 0; i < order.length; i += 1) order[i] = i;
-  const value = by === 'incidental' ? (l: AuditLock) => l.incidental
-    : by === 'unplanned' ? (l: AuditLock) => l.unplanned.length : (l: AuditLock) => l.operating;
-  // Stable: equal values keep the lock order.
-  return order.sort((a, b) => (value(locks[b]) - value(locks[a])) || (a - b));
+const LOADING_CELLS = ['…', '', '', '', '', '', ''];
+
+/** The keys not pinned for a lock, the rest counted. */
+function unplannedText(l: AuditLockRow): string {
+  return l.unplanned_count === 0 ? '—' : listed(l.unplanned, l.unplanned_count, l.unplanned.length);
 }
 
-function LocksTable({ result, doors }: { result: AuditResult; doors: Map<string, string> }) {
-  const [by, setBy] = useState<SortBy>('order');
-  const order = useMemo(() => sortedOrder(result.locks, by), [result, by]);
-  const lockAt = (i: number) => result.locks[order ? order[i] : i];
+/** Every lock of the audit, read in windows of the back end's in the order chosen. */
+function LocksTable({ result, doors, gone }: { result: HeldAudit; doors: Map<string, string>; gone: boolean }) {
+  const [by, setBy] = useState<AuditSort>('order');
+  const windows = useRowWindows(auditWindows);
+  const seq = useAuditSeq(result);
+  windows.select(gone ? null : result.handle, { sort: by, seq });
+  const lockAt = (i: number) => windows.row(i);
+  const problem = windows.error;
   return (
     <section class="card audit-locks" aria-labelledby="audit-locks-title">
       <div class="card-head">
-        <h2 id="audit-locks-title">Locks ({result.locks.length.toLocaleString('en-US')})</h2>
+        <h2 id="audit-locks-title">Locks ({result.locks.toLocaleString('en-US')})</h2>
         <span class="spacer" />
         <label class="inline-field"><span>Sort by</span>
-          <select id="audit-sort" value={by} onChange={(e) => setBy((e.currentTarget as HTMLSelectElement).value as SortBy)}>
+          <select id="audit-sort" value={by} onChange={(e) => setBy((e.currentTarget as HTMLSelectElement).value as AuditSort)}>
             {SORTS.map(([id, text]) => <option key={id} value={id}>{text}</option>)}
           </select>
         </label>
       </div>
-      <div class="audit-table">
-        <VirtualTable label="Locks of the system" count={result.locks.length} height="380px"
+      {problem && <p id="audit-locks-error" class="bad-text" role="alert">The locks could not be read. {problem}</p>}
+      {gone && <p id="audit-locks-gone" class="muted">The locks of this audit are no longer held: run the audit again to see them.</p>}
+      {!gone && <div class="audit-table" aria-busy={windows.matches === null && !problem}>
+        <VirtualTable label="Locks of the system" count={result.locks} height="380px"
           columns={[
             { title: 'Lock', width: 'minmax(6em, 1fr)' },
             { title: 'Door', width: 'minmax(8em, 2fr)' },
@@ -63,15 +66,24 @@ function LocksTable({ result, doors }: { result: AuditResult; doors: Map<string,
             { title: 'Incidental bittings', width: '9em', align: 'right' },
             { title: 'Keys not pinned for', width: 'minmax(8em, 2fr)' },
           ]}
-          rowClass={(i) => (lockAt(i).unplanned.length ? 'lock-bad' : '')}
+          rowClass={(i) => { const l = lockAt(i); return !l ? 'loading' : l.unplanned_count ? 'lock-bad' : ''; }}
           row={(i) => {
             const l = lockAt(i);
+            if (!l) return LOADING_CELLS;
             return [l.label, doors.get(l.label) ?? '', kindWord(l.kind), l.operating.toLocaleString('en-US'),
-              String(l.keys), l.incidental.toLocaleString('en-US'), l.unplanned.length ? l.unplanned.join(', ') : '—'];
+              String(l.keys), l.incidental.toLocaleString('en-US'), unplannedText(l)];
           }} />
-      </div>
+      </div>}
     </section>
   );
+}
+
+/** A number that changes with every audit answer, so windows of one are never shown for the next
+ *  (a new audit of the same design answers under the same handle). */
+function useAuditSeq(result: HeldAudit): number {
+  const seen = useRef<{ result: HeldAudit | null; seq: number }>({ result: null, seq: 0 });
+  if (seen.current.result !== result) seen.current = { result, seq: seen.current.seq + 1 };
+  return seen.current.seq;
 }
 
 /** The error object in plain words, its kind kept. */
@@ -158,7 +170,9 @@ export function AuditView() {
         {result && !shown && <p class="muted" id="audit-doors-wait" aria-live="polite">Reading the doors of the labelled keys…</p>}
         {!result && !error && <p class="muted">{running ? 'Working out which bittings turn which locks…' : 'The audit runs in a moment.'}</p>}
       </section>
-      {shown && <LocksTable result={shown} doors={doors} />}
+      {/* An audit of a design the back end has let go (the system changed since) keeps its summary;
+          its locks can no longer be read. */}
+      {shown && <LocksTable result={shown} doors={doors} gone={!!stale && summary?.handle !== shown.handle} />}
       <LostKey project={project} summary={summary} doors={doors} />
     </div>
   );

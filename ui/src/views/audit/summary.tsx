@@ -1,9 +1,10 @@
-// The audit's summary: four findings, each "none" in plain words or what is wrong and where.
+// The audit's summary: four findings, each "none" in plain words or what is wrong and where. The
+// back end lists the first few of each finding and counts them all.
 import type { ComponentChildren } from 'preact';
-import type { AuditResult, Project } from '../../api/api';
-import { FILED_DOWN, faultyKeys, listed, plural } from '../../state/audit_words';
+import type { HeldAudit, Project } from '../../api/api';
+import { FILED_DOWN, listed, plural } from '../../state/audit_words';
 
-const SHOWN = 20; // findings listed by name; the rest are counted
+const SHOWN = 20; // findings listed by name (as many as the back end lists); the rest are counted
 
 /** One finding; `notice` marks one that every master-key system has to some degree (not a fault). */
 function Finding(props: { id: string; title: string; ok: boolean; notice?: boolean; children: ComponentChildren }) {
@@ -20,26 +21,26 @@ function More({ total, what }: { total: number; what: string }) {
   return total > SHOWN ? <li class="muted">and {plural(total - SHOWN, what)} more (see the locks table)</li> : null;
 }
 
-function Interchange({ result }: { result: AuditResult }) {
+function Interchange({ result }: { result: HeldAudit }) {
   if (result.interchange === 0) {
     return <Finding id="audit-interchange" title="Interchange" ok>None: every key turns only the locks it was pinned for.</Finding>;
   }
-  const keys = faultyKeys(result.locks);
+  const keys = result.faulty_keys;
   return (
     <Finding id="audit-interchange" title="Interchange" ok={false}>
       <p><strong class="count">{result.interchange.toLocaleString('en-US')}</strong> times a key turns a lock it was not
-        meant to: {plural(keys.length, 'key')} of this system turn locks that were not pinned for them.</p>
+        meant to: {plural(keys.count, 'key')} of this system turn locks that were not pinned for them.</p>
       <ul class="pairs">
-        {keys.slice(0, SHOWN).map((k) => (
-          <li key={k.key}><strong>{k.key}</strong> turns {listed(k.locks)}</li>
+        {keys.first.slice(0, SHOWN).map((k) => (
+          <li key={k.key}><strong>{k.key}</strong> turns {listed(k.locks, k.locks_count)}</li>
         ))}
-        <More total={keys.length} what="key" />
+        <More total={keys.count} what="key" />
       </ul>
     </Finding>
   );
 }
 
-function Incidental({ result, doors }: { result: AuditResult; doors: Map<string, string> }) {
+function Incidental({ result, doors }: { result: HeldAudit; doors: Map<string, string> }) {
   const { count, top } = result.incidental_masters;
   if (count === 0 || top.length === 0) {
     return <Finding id="audit-incidental" title="Incidental masters" ok>None: no bitting outside the system turns two or more locks.</Finding>;
@@ -66,26 +67,26 @@ function Incidental({ result, doors }: { result: AuditResult; doors: Map<string,
   );
 }
 
-function CutDown({ result }: { result: AuditResult }) {
-  const list = result.cut_down;
-  if (list.length === 0) {
+function CutDown({ result }: { result: HeldAudit }) {
+  const { count, first } = result.cut_down;
+  if (count === 0) {
     return <Finding id="audit-cutdown" title="Cut-down risks" ok>None: no key can be filed down into a key above it.</Finding>;
   }
   return (
     <Finding id="audit-cutdown" title="Cut-down risks" ok={false}>
-      <p><strong class="count">{plural(list.length, 'key')}</strong> {FILED_DOWN}: no cut
-        of {list.length === 1 ? 'it' : 'theirs'} is deeper than that key's.</p>
+      <p><strong class="count">{plural(count, 'key')}</strong> {FILED_DOWN}: no cut
+        of {count === 1 ? 'it' : 'theirs'} is deeper than that key's.</p>
       <ul class="pairs">
-        {list.slice(0, SHOWN).map((c) => <li key={c.key}><strong>{c.key}</strong> can become {listed(c.to, c.to.length, 8)}</li>)}
-        <More total={list.length} what="key" />
+        {first.slice(0, SHOWN).map((c) => <li key={c.key}><strong>{c.key}</strong> can become {listed(c.to, c.to_count, 8)}</li>)}
+        <More total={count} what="key" />
       </ul>
     </Finding>
   );
 }
 
-function Existing({ result, project }: { result: AuditResult; project: Project }) {
+function Existing({ result, project }: { result: HeldAudit; project: Project }) {
   const recorded = Array.isArray(project.existing) ? project.existing.length : 0;
-  const opening = result.existing.filter((e) => e.opens.length > 0);
+  const opening = result.existing.filter((e) => e.opens_count > 0);
   if (opening.length === 0) {
     const why = recorded === 0
       ? 'None: the project records no existing keys.'
@@ -98,7 +99,7 @@ function Existing({ result, project }: { result: AuditResult; project: Project }
         of this system.</p>
       <ul class="pairs">
         {opening.slice(0, SHOWN).map((e) => (
-          <li key={e.index}><strong>{String(e.tag ?? '').trim() || `Existing key ${e.index + 1}`}</strong> <span class="mono">({String(e.bitting ?? '').trim()})</span> turns {plural(e.opens.length, 'lock')}: {listed(e.opens)}</li>
+          <li key={e.index}><strong>{String(e.tag ?? '').trim() || `Existing key ${e.index + 1}`}</strong> <span class="mono">({String(e.bitting ?? '').trim()})</span> turns {plural(e.opens_count, 'lock')}: {listed(e.opens, e.opens_count)}</li>
         ))}
         <More total={opening.length} what="existing key" />
       </ul>
@@ -106,7 +107,7 @@ function Existing({ result, project }: { result: AuditResult; project: Project }
   );
 }
 
-export function Summary({ result, project, doors }: { result: AuditResult; project: Project; doors: Map<string, string> }) {
+export function Summary({ result, project, doors }: { result: HeldAudit; project: Project; doors: Map<string, string> }) {
   return (
     <dl class="findings">
       <Interchange result={result} />

@@ -1,0 +1,95 @@
+#include "app/audit_parts.h"
+
+#include <algorithm>
+
+#include "core/error.h"
+#include "core/values.h"
+#include "report/blocks.h"
+
+namespace tolvik::app {
+
+using core::Json;
+
+const std::string& lock_label(const profile::Design& d, size_t lock) {
+    return lock < d.cylinders.size() ? d.cylinders[lock].label : d.doors[lock - d.cylinders.size()].label;
+}
+
+const std::string& lock_kind(const profile::Design& d, size_t lock) {
+    return lock < d.cylinders.size() ? d.cylinders[lock].kind : d.doors[lock - d.cylinders.size()].kind;
+}
+
+const std::string& bitting_text(const Json& bitting) {
+    if (!bitting.is_string())
+        core::fail(core::kTypeError, "the bitting must be text, such as \"24130\" or \"10-2-3\", not " +
+                                         std::string(core::type_name(bitting)) + " " + core::describe(bitting));
+    return bitting.get_ref<const std::string&>();
+}
+
+void write_ids(core::JsonWriter& w, const keysys::Generation& gen, const std::vector<int>& nodes, size_t most) {
+    w.begin_array();
+    for (size_t i = 0; i < nodes.size() && i < most; ++i) w.value(gen.nodes[static_cast<size_t>(nodes[i])].id);
+    w.end_array();
+}
+
+void write_incidental(core::JsonWriter& w, const keysys::Audit& a, const profile::Design& d) {
+    w.begin_object();
+    w.key("count");
+    w.value(a.incidental_masters);
+    w.key("top");
+    w.begin_array();
+    for (const keysys::IncidentalMaster& m : a.top) {
+        w.begin_object();
+        w.key("bitting");
+        w.value(m.bitting);
+        w.key("locks");
+        w.value(m.locks);
+        w.key("labels");
+        w.begin_array();
+        for (size_t lock : m.first_locks) w.value(lock_label(d, lock));
+        w.end_array();
+        w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+}
+
+void write_existing(core::JsonWriter& w, const Json& project, const profile::Design& d,
+                    std::optional<size_t> most_opens) {
+    w.begin_array();
+    const Json* existing = core::member(project, "existing");
+    if (!existing || !existing->is_array()) {
+        w.end_array();
+        return;
+    }
+    // Nothing matches a keyway given as anything but text.
+    const std::optional<std::string>& id = d.gen.system.keyway_id;
+    for (size_t i = 0; i < existing->size() && id; ++i) {
+        const Json& entry = (*existing)[i];
+        const Json* key_kw = core::member(entry, "keyway");
+        if (!key_kw || !key_kw->is_string() || key_kw->get_ref<const std::string&>() != *id) continue;
+        const std::string bitting = report::member_text(entry, "bitting");
+        if (!keysys::reads_as_bitting(bitting, d.gen.spec.pins)) continue;
+        const std::vector<int> cuts = keysys::read_bitting(bitting, d.gen.spec.pins);
+        const keysys::Opening opening = keysys::opens(d.gen, d.cylinders, d.doors, cuts);
+        w.begin_object();
+        w.key("index");
+        w.value(static_cast<long long>(i));
+        w.key("tag");
+        w.value(report::member_text(entry, "tag"));
+        w.key("bitting");
+        w.value(bitting);
+        w.key("opens");
+        w.begin_array();
+        const size_t shown = std::min(opening.locks.size(), most_opens.value_or(opening.locks.size()));
+        for (size_t t = 0; t < shown; ++t) w.value(lock_label(d, opening.locks[t].lock));
+        w.end_array();
+        if (most_opens) {
+            w.key("opens_count");
+            w.value(static_cast<unsigned long long>(opening.locks.size()));
+        }
+        w.end_object();
+    }
+    w.end_array();
+}
+
+}  // namespace tolvik::app

@@ -1,0 +1,36 @@
+#pragma once
+// The pieces of an audit's answer that `audit` and the audit of a held design write alike: a
+// lock's label and kind, key ids, the incidental masters and the project's existing keys.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/json_writer.h"
+#include "keysys/audit.h"
+#include "profile/design.h"
+
+namespace tolvik::app {
+
+// Locks are the room cylinders in node order, then the entry doors, as the audit numbers them.
+const std::string& lock_label(const profile::Design& design, size_t lock);
+const std::string& lock_kind(const profile::Design& design, size_t lock);
+
+// A lost key's bitting as given: text, or a type error saying what it should be.
+const std::string& bitting_text(const core::Json& bitting);
+
+// The ids of the keys numbered `nodes` (the first `most` of them), as a list.
+void write_ids(core::JsonWriter& w, const keysys::Generation& gen, const std::vector<int>& nodes,
+               size_t most = SIZE_MAX);
+
+// {count, top: [{bitting, locks, labels}]}: the bittings that are no key and turn two or more locks.
+void write_incidental(core::JsonWriter& w, const keysys::Audit& audit, const profile::Design& design);
+
+// The project's existing keys on this system's keyway whose bitting reads, with the labels of the
+// locks each turns: all of them, or with `most_opens` the first that many and "opens_count".
+void write_existing(core::JsonWriter& w, const core::Json& project, const profile::Design& design,
+                    std::optional<size_t> most_opens = std::nullopt);
+
+}  // namespace tolvik::app
