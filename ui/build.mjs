@@ -22,7 +22,7 @@ await build({
   outfile: join(out, 'js', 'app.js'),
   jsx: 'automatic',
   jsxImportSource: 'preact',
-  minify: true,
+  minify: !process.env.TOLVIK_UI_PLAIN,
   legalComments: 'none',
   logLevel: 'warning',
   charset: 'utf8',

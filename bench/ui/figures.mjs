@@ -4,8 +4,8 @@
 //   node bench/ui/figures.mjs [sample] [b] [900k]     (all three when none is named; after building;
 //                                                      TOLVIK_BUILD names another build)
 //
-// "Drawn" is the first frame painted once the view shows the design asked for and nothing in it is
-// still waiting for rows: no row "Loading…", no list marked busy. Frame gaps are the time between
+// "Drawn" is the end of the first frame painted once the view shows the design asked for and nothing
+// in it is still waiting for rows: no row "Loading…", no list marked busy. Frame gaps are the time between
 // painted frames (requestAnimationFrame time stamps); 16.7 ms is a smooth 60 Hz.
 import { cannotRun, startTolvik, workFolder } from '../../tests/ui/harness.mjs';
 import { project, sampleProject, systemB, writeProjects } from '../../tests/ui/key_fixtures.mjs';
@@ -38,15 +38,17 @@ function settled() {
 }
 const SETTLED = `(${settled.toString()})()`;
 
-/** Runs `act` (page code) and times it to the first frame painted once `done` (page code, an
- *  expression) holds; gives up after `limit` ms. The code goes as text (the page's content policy
- *  refuses code made from text inside it). */
+/** Runs `act` (page code) and times it to the end of the first frame painted once `done` (page
+ *  code, an expression) holds: checked as each frame begins, and when it holds, the time is taken
+ *  once that frame has been painted (the first task after it). Gives up after `limit` ms. The code
+ *  goes as text (the page's content policy refuses code made from text inside it). */
 function timed(page, act, done, limit = 60000) {
   return page.evaluate(`new Promise((resolve) => {
     const t0 = performance.now();
     ${act};
+    const painted = () => { const c = new MessageChannel(); c.port1.onmessage = () => resolve(performance.now() - t0); c.port2.postMessage(0); };
     const wait = () => {
-      if ((${done}) || performance.now() - t0 > ${limit}) requestAnimationFrame(() => resolve(performance.now() - t0));
+      if ((${done}) || performance.now() - t0 > ${limit}) painted();
       else requestAnimationFrame(wait);
     };
     requestAnimationFrame(wait);
@@ -134,7 +136,8 @@ async function systemBFigures() {
     }
     console.log(`B: an option toggled (undo, redo) to the rebuilt schedule drawn: ${undo.map(ms).join(', ')}`);
 
-    // One more letter of a filter: "CK 1" typed, then each next letter timed to the rows drawn.
+    // A filter typed a letter at a time ("1", "10", "100", "1000"), each letter timed to the rows
+    // drawn (the filter box waits for a pause in the typing first).
     const letters = [];
     const typed = '1000';
     await page.evaluate(() => { const f = document.querySelector('.key-filter'); f.value = ''; f.dispatchEvent(new Event('input', { bubbles: true })); });
@@ -143,8 +146,7 @@ async function systemBFigures() {
       const text = typed.slice(0, i);
       letters.push(await timed(page, `const f = document.querySelector('.key-filter'); f.value = '${text}';
         f.dispatchEvent(new Event('input', { bubbles: true }))`,
-      `/ of 101,011 keys$/.test(document.querySelector('#schedule-count').textContent) && document.querySelector('.key-filter').value === '${text}'
-        && document.querySelector('#schedule-count').dataset.filter === '${text}' && ${SETTLED}`));
+      `document.querySelector('#schedule-count').dataset.filter === '${text}' && ${SETTLED}`));
     }
     console.log(`B: a filter typed one more letter to the rows drawn: ${letters.map(ms).join(', ')}`);
     await page.evaluate(() => { const f = document.querySelector('.key-filter'); f.value = ''; f.dispatchEvent(new Event('input', { bubbles: true })); });

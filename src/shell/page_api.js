@@ -99,8 +99,10 @@
       };
     });
   }
-  // The socket: a Promise of the open WebSocket, or of null when it could not be opened.
+  // The socket: a Promise of the open WebSocket, or of null when it could not be opened; and the
+  // socket itself once it is open.
   const socket = SOCKET ? openSocket() : Promise.resolve(null);
+  let open = null;
 
   let serial = 0;
   // Over the socket a call is sent at once: the window runs the calls it reads one at a time, in
@@ -141,15 +143,25 @@
   }
 
   let channelQueue = Promise.resolve();
+  let early = 0;  // calls waiting to learn the way
   function call(op, args) {
     // Arguments left out at the end may be written as undefined; JSON has no such value.
     const list = Array.prototype.slice.call(args || []);
     while (list.length && list[list.length - 1] === undefined) list.pop();
     const name = String(op);
-    // Calls made before the way is known reach this point in the order made.
+    // Once the socket is open a call goes at once, within the task that made it (an answer can
+    // then come while the page draws what the same click changed).
+    if (open && open.readyState === WebSocket.OPEN) return sendOverSocket(open, name, list);
+    // Calls made before the way is known reach this point in the order made; later calls go at
+    // once only when none of these is still waiting, so none overtakes another.
+    early += 1;
     return Promise.all([connect(), socket]).then(function (ways) {
+      early -= 1;
       const ws = ways[1];
-      if (ws && ws.readyState === WebSocket.OPEN) return sendOverSocket(ws, name, list);
+      if (ws && ws.readyState === WebSocket.OPEN) {
+        if (early === 0) open = ws;
+        return sendOverSocket(ws, name, list);
+      }
       const next = channelQueue.then(function () { return sendOverChannel(ways[0], name, list); });
       channelQueue = next.catch(function () {});
       return next;

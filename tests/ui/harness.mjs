@@ -67,21 +67,23 @@ function displayOf(data) {
 }
 
 /** The resident memory, in MiB, of the page's process (the web engine's renderer) of the program
- *  running on data folder `data`: VmRSS, and VmHWM, the most it has held. */
+ *  running on data folder `data`: VmRSS, and VmHWM, the most it has held. The renderer is forked
+ *  from the engine's zygote, whose command line it keeps: it is the largest process whose parent
+ *  is a zygote of this program. */
 export function pageMemory(data) {
-  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
-    let env;
-    let cmd;
-    try {
-      env = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
-      cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-    } catch { continue; }
-    if (!cmd.includes('--type=renderer') || !env.includes(`TOLVIK_DATA=${data}`)) continue;
-    const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const read = (pid, what) => { try { return readFileSync(`/proc/${pid}/${what}`, 'utf8'); } catch { return ''; } };
+  const zygotes = new Set(readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)
+    && read(pid, 'cmdline').includes('--type=zygote') && read(pid, 'environ').split('\0').includes(`TOLVIK_DATA=${data}`)));
+  let found = null;
+  for (const pid of zygotes) {
+    const status = read(pid, 'status');
+    if (!zygotes.has((/^PPid:\s+(\d+)/m.exec(status) ?? [])[1])) continue;
     const kib = (name) => Number((new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(status) ?? [])[1] ?? NaN);
-    return { rss: kib('VmRSS') / 1024, peak: kib('VmHWM') / 1024 };
+    const memory = { rss: kib('VmRSS') / 1024, peak: kib('VmHWM') / 1024 };
+    if (!found || memory.rss > found.rss) found = memory;
   }
-  throw new Error(`no page process runs on ${data}`);
+  if (!found) throw new Error(`no page process runs on ${data}`);
+  return found;
 }
 
 function freePort() {
