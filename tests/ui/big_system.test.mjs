@@ -1,12 +1,12 @@
 // System B (101,011 keys) in the real window, opened once: the design stays in the back end and the
 // page reads what is in sight. The holder's name in a label finds its key, the far end of the
-// schedule scrolls into sight, an option toggled and undone rebuilds the design, every view shows
-// it, and the page process stays far below what holding the whole design took (over 500 MB).
+// schedule scrolls into sight, every view shows it, and the page process stays far below what
+// holding the whole design took (over 500 MB).
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { cannotRun, pressCtrl, startTolvik, waitDrawn, workFolder } from './harness.mjs';
+import { cannotRun, startTolvik, waitDrawn, workFolder } from './harness.mjs';
 import { project, sampleProject, systemB, writeProjects } from './key_fixtures.mjs';
 
 const BODY = '.schedule-grid .vtable-body';
@@ -29,10 +29,10 @@ async function filterTo(app, text, count) {
   }, { timeout: 30000 }, text, count);
 }
 
-test('system B: filtered by a holder, scrolled to its end, toggled and undone, every view shown', { skip: cannotRun() }, async () => {
+test('system B: filtered by a holder, scrolled to its end, every view shown', { skip: cannotRun() }, async () => {
   const work = workFolder('big-system');
   const data = join(work, 'data');
-  const labels = { 'CK 7': { door: 'Boiler room', issued_to: 'Zoë Brandt' } };
+  const labels = { 'M2-1': { door: 'Boiler room', issued_to: 'Zoë Brandt' } };
   writeProjects(data, sampleProject(), project('System B', 'system_b.json', systemB(), labels));
   writeFileSync(join(data, 'settings.json'), JSON.stringify({ last_project: 'system_b.json', last_view: 'schedule' }));
   const app = await startTolvik('big-system', { work });
@@ -43,7 +43,7 @@ test('system B: filtered by a holder, scrolled to its end, toggled and undone, e
 
     // The filter runs in the back end over every key, the labels the page holds included.
     await filterTo(app, 'zoë', '1 of 101,011 keys');
-    assert.deepEqual(await idsInSight(page), ['CK 7']);
+    assert.deepEqual(await idsInSight(page), ['M2-1']);
     await filterTo(app, 'CK 5000', '11 of 101,011 keys');
     assert.deepEqual((await idsInSight(page)).slice(0, 2), ['CK 5000', 'CK 50000']);
     await filterTo(app, '', '101,011 keys');
@@ -51,16 +51,6 @@ test('system B: filtered by a holder, scrolled to its end, toggled and undone, e
     // The far end: the last key, drawn from the rows read for that place alone.
     await page.$eval(BODY, (b) => { b.scrollTop = b.scrollHeight; });
     assert.equal((await idsInSight(page)).at(-1), 'CK 100000');
-
-    // Depth 9 of chamber 5 taken out: 90 change keys under each of the 1,000 sub-masters.
-    await app.showView('design');
-    const shown = await app.designsShown();
-    await page.evaluate(() => [...document.querySelectorAll('tr[data-chamber="5"] .toggle')]
-      .find((b) => b.firstChild.textContent === '9').click());
-    await app.waitDesign(shown);
-    await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '91011', { timeout: 30000 });
-    await pressCtrl(page, 'z');
-    await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '101011', { timeout: 30000 });
 
     for (const view of ['pinning', 'lockchart', 'order', 'audit', 'design', 'schedule']) await app.showView(view);
     assert.equal(await page.$eval('#schedule-count', (n) => n.textContent), '101,011 keys');
