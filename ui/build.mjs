@@ -22,7 +22,7 @@ await build({
   outfile: join(out, 'js', 'app.js'),
   jsx: 'automatic',
   jsxImportSource: 'preact',
-  minify: !process.env.TOLVIK_UI_PLAIN,
+  minify: true,
   legalComments: 'none',
   logLevel: 'warning',
   charset: 'utf8',
