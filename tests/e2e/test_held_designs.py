@@ -340,6 +340,28 @@ class LabelMovesTest(HeldDesignTest):
                         want.append({"from": old[was], "to": new[now] if now else None})
                 self.assertEqual(answer, {"handle": handle, "moves": want, "problem": None})
 
+    def test_keys_cut_alike_keep_their_own_labels(self):
+        # Options that take the top master's depths cut TMK, M2-1 and CK 1 alike (24130).
+        def alike(masters, changes):
+            return {"keyway": "SC1", "levels": 3, "tmk": [2, 4, 1, 3, 0],
+                    "chambers": [{"role": 2, "opts": masters}, {"role": 3, "opts": changes}]
+                    + [{"role": 1, "opts": []}] * 3}
+
+        base = alike([2, 6], [4, 8])
+        handle = self.design(system=base)["handle"]
+        old = self.faces(base)
+        labels = {"TMK": {"notes": "top"}, "M2-1": {"door": "Wing"}, "CK 1": {"door": "Room 1"}, "M2-2": {"door": "East"}}
+        cases = [  # the changed system, then the moves as (old id, new id)
+            ("a change key added elsewhere moves none of them", alike([2, 6], [4, 8, 6]), []),
+            ("reversed master depths: each goes to the key of its level", alike([6, 2], [4, 8]),
+             [("M2-1", "M2-2"), ("M2-2", "M2-1"), ("CK 1", "CK 3")]),
+        ]
+        for name, system, expected in cases:
+            with self.subTest(name):
+                new = self.faces(system)
+                answer = self.bridge.call("label_moves", handle, system, labels)
+                self.assertEqual(answer["moves"], [{"from": old[was], "to": new[now]} for was, now in expected])
+
     def test_a_system_that_cannot_be_worked_out_takes_every_labelled_key_out(self):
         base = sample_document()["system"]
         handle = self.design(system=base)["handle"]

@@ -29,10 +29,10 @@ async function filterTo(app, text, count) {
   }, { timeout: 30000 }, text, count);
 }
 
-test('system B: filtered by a holder, scrolled to its end, every view shown', { skip: cannotRun() }, async () => {
+test('system B: filtered by a holder, scrolled to its end, toggled with its labels, every view shown', { skip: cannotRun() }, async () => {
   const work = workFolder('big-system');
   const data = join(work, 'data');
-  const labels = { 'M2-1': { door: 'Boiler room', issued_to: 'Zoë Brandt' } };
+  const labels = { 'M2-1': { door: 'Boiler room', issued_to: 'Zoë Brandt' }, 'CK 11': { door: 'Room 11', issued_to: 'Ida Lund' } };
   writeProjects(data, sampleProject(), project('System B', 'system_b.json', systemB(), labels));
   writeFileSync(join(data, 'settings.json'), JSON.stringify({ last_project: 'system_b.json', last_view: 'schedule' }));
   const app = await startTolvik('big-system', { work });
@@ -51,6 +51,31 @@ test('system B: filtered by a holder, scrolled to its end, every view shown', { 
     // The far end: the last key, drawn from the rows read for that place alone.
     await page.$eval(BODY, (b) => { b.scrollTop = b.scrollHeight; });
     assert.equal((await idsInSight(page)).at(-1), 'CK 100000');
+
+    // A toggle that renumbers a labelled change key asks first, rebuilds the whole system from one
+    // answer, and one undo puts system and labels back.
+    await filterTo(app, 'ida', '1 of 101,011 keys');
+    assert.deepEqual(await idsInSight(page), ['CK 11']);
+    await app.showView('design');
+    await page.click('tr[data-chamber="5"] .toggle[aria-label^="Depth 9,"]');
+    assert.equal(await app.dialogTitle(), 'Labels follow their keys');
+    const moves = await page.$$eval('#label-moves li', (l) => l.map((x) => x.textContent));
+    // Fewer change keys per master restamp every key (narrower numbers); CK 11 (00010) becomes CK 10.
+    assert.deepEqual(moves, [
+      'M2-1 · 101000000 · 04130 → M2-1 · 10100000 · 04130 (Boiler room, Zoë Brandt)',
+      'CK 11 · 101001011 · 00010 → CK 10 · 10100110 · 00010 (Room 11, Ida Lund)',
+    ]);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('.header').dataset.keys === '91011', { timeout: 30000 });
+    await app.showView('schedule');
+    await filterTo(app, 'ida', '1 of 91,011 keys');
+    const [after] = await idsInSight(page);
+    assert.equal(after, 'CK 10');
+    await page.focus(BODY);
+    await app.ctrl('z');
+    await filterTo(app, 'ida', '1 of 101,011 keys');
+    assert.deepEqual(await idsInSight(page), ['CK 11']);
+    await filterTo(app, '', '101,011 keys');
 
     for (const view of ['pinning', 'lockchart', 'order', 'audit', 'design', 'schedule']) await app.showView(view);
     assert.equal(await page.$eval('#schedule-count', (n) => n.textContent), '101,011 keys');
