@@ -77,7 +77,7 @@ class SurveyImport(DataFolderTest):
         # A bad keyway is refused before any dialog is shown.
         for keyway, kind in [("SC1", "TypeError"), ({"keyway": 5}, "TypeError"), ({"keyway": "X", "pins": "many"},
                                                                                      "ValueError"),
-                             ({"keyway": "X", "pins": 0}, "ValueError"), ({"keyway": "X", "dmin": 5, "dmax": 2},
+                             ({"keyway": "X", "pins": 0}, "ValueError"), ({"keyway": "X", "dmax": 100},
                                                                           "LimitError")]:
             with self.subTest(keyway=keyway):
                 answer = self.bridge.request("survey_import", keyway, answers=[self.list_file(SC1_LIST)])
@@ -86,8 +86,8 @@ class SurveyImport(DataFolderTest):
         big = self.tmp / "big.csv"
         with open(big, "wb") as f:
             f.truncate(64 * 1024 * 1024 + 1)
-        for path, kind in [(self.list_file(b"tag,bitting,under\nG\xe9M,35562,\n"), "ValueError"),
-                           (str(big), "LimitError"), (self.list_file("tag\n" + "\n" * 200000), "LimitError"),
+        for path, kind in [(self.list_file(b"tag,bitting,under\nG\xe9M,35562,\n", "latin.csv"), "ValueError"),
+                           (str(big), "LimitError"), (self.list_file("tag\n" + "\n" * 200000, "long.csv"), "LimitError"),
                            (str(self.tmp / "gone.csv"), "FileError")]:
             with self.subTest(path=path):
                 self.assertTrue(self.error_of("survey_import", {"keyway": "SC1"}, answers=[path]).startswith(kind + ": "))
