@@ -159,6 +159,8 @@ private:
     // all tags of the list in one pass in row order. A row with an unclosed quote is no key.
     template <class Fill>
     void collect(Fill fill) {
+        by_tag_.reserve(csv_.rows.size());
+        keys_.reserve(csv_.rows.size());
         for (size_t r = first_data_; r < csv_.rows.size(); ++r) {
             const core::CsvRow& row = csv_.rows[r];
             if (row.number == csv_.unclosed_row) continue;
@@ -313,32 +315,36 @@ private:
         std::vector<bool> above_others(keys_.size(), false);
         for (size_t k = 0; k < keys_.size(); ++k)
             if (parent_[k] != kNone) above_others[parent_[k]] = true;
-        std::unordered_map<std::string, size_t> index;
-        std::vector<std::pair<std::string, std::vector<size_t>>> found;
-        // A lock's keys always hold every key above each of them, so a walk up stops at the first
-        // key the lock holds already.
-        std::unordered_set<std::uint64_t> held;  // lock << 32 | key
-        auto add = [&](const std::string& label, size_t k) {
-            auto [it, fresh] = index.emplace(label, found.size());
-            if (fresh) found.push_back({label, {}});
-            const std::uint64_t lock = static_cast<std::uint64_t>(it->second) << 32;
-            for (size_t at = k; at != kNone && held.insert(lock | at).second; at = parent_[at])
-                found[it->second].second.push_back(at);
+        // The keys naming each lock, in row order; locks in the order of first naming.
+        std::unordered_map<std::string_view, size_t> index;
+        index.reserve(keys_.size());
+        std::vector<std::pair<std::string_view, std::vector<size_t>>> naming;
+        auto name = [&](std::string_view label, size_t k) {
+            auto [it, fresh] = index.emplace(label, naming.size());
+            if (fresh) naming.push_back({label, {}});
+            naming[it->second].second.push_back(k);
         };
         for (size_t k = 0; k < keys_.size(); ++k) {
             const ListKey& key = keys_[k];
             const bool change = parent_[k] != kNone && !above_others[k] && !key.master;
-            if (key.doors.empty() && change) add(key.tag, k);
-            for (const std::string& label : key.doors) add(label, k);
+            if (key.doors.empty() && change) name(key.tag, k);
+            for (const std::string& label : key.doors) name(label, k);
         }
+        // A lock's keys hold every key above each of them, so a walk up from a naming key stops at
+        // the first key the lock holds already (marked with the lock's number).
+        std::vector<size_t> held_by(keys_.size(), kNone);
         Json out = Json::array();
-        for (const auto& [label, members] : found) {
-            Json lock = Json::object();
-            lock["label"] = label;
+        for (size_t lock = 0; lock < naming.size(); ++lock) {
             Json tags = Json::array();
-            for (size_t k : members) tags.push_back(keys_[k].tag);
-            lock["keys"] = std::move(tags);
-            out.push_back(std::move(lock));
+            for (size_t k : naming[lock].second)
+                for (size_t at = k; at != kNone && held_by[at] != lock; at = parent_[at]) {
+                    held_by[at] = lock;
+                    tags.push_back(keys_[at].tag);
+                }
+            Json item = Json::object();
+            item["label"] = std::string(naming[lock].first);
+            item["keys"] = std::move(tags);
+            out.push_back(std::move(item));
         }
         return out;
     }

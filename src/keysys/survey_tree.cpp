@@ -17,13 +17,24 @@ std::uint32_t differing(const std::vector<int>& cuts, const std::vector<int>& to
     return mask;
 }
 
-// A set of chambers with the cuts a key has there, as a hash key.
-std::string cuts_on(std::uint32_t mask, const std::vector<int>& cuts) {
-    std::string out(reinterpret_cast<const char*>(&mask), sizeof mask);
-    for (size_t c = 0; c < cuts.size(); ++c)
-        if (mask >> c & 1u) out.append(reinterpret_cast<const char*>(&cuts[c]), sizeof(int));
-    return out;
-}
+// A set of chambers with the cuts a key has there, as a hash key. When every cut of the list
+// fits in a byte (as real depths do), each takes one byte, and the key of up to 12 chambers stays
+// short enough to need no allocation.
+struct Packing {
+    bool narrow = true;
+    std::string key(std::uint32_t mask, const std::vector<int>& cuts) const {
+        std::string out;
+        for (size_t bits = 0; bits < cuts.size(); bits += 8) out += static_cast<char>(mask >> bits & 0xFFu);
+        for (size_t c = 0; c < cuts.size(); ++c) {
+            if (!(mask >> c & 1u)) continue;
+            if (narrow)
+                out += static_cast<char>(cuts[c]);
+            else
+                out.append(reinterpret_cast<const char*>(&cuts[c]), sizeof(int));
+        }
+        return out;
+    }
+};
 
 }  // namespace
 
@@ -31,9 +42,13 @@ std::vector<size_t> infer_parents(const std::vector<std::vector<int>>& cuts) {
     std::vector<size_t> parent(cuts.size(), 0);
     if (cuts.empty()) return parent;
     const std::vector<int>& top = cuts[0];
+    Packing packing;
+    for (const std::vector<int>& key : cuts)
+        for (int cut : key) packing.narrow = packing.narrow && cut >= 0 && cut <= 255;
     // The first key with each differing set and cuts on it. A key's candidates are found by the
     // differing sets met so far (few in a real system: about one per level), not by every key.
     std::unordered_map<std::string, size_t> first;
+    first.reserve(cuts.size());
     std::vector<std::uint32_t> sets;
     std::unordered_set<std::uint32_t> known;
     for (size_t k = 1; k < cuts.size(); ++k) {
@@ -44,7 +59,7 @@ std::vector<size_t> infer_parents(const std::vector<std::vector<int>>& cuts) {
             if (set == own || (set & ~own) != 0) continue;  // not a proper subset
             const int size = std::popcount(set);
             if (size < best_size) continue;
-            auto found = first.find(cuts_on(set, cuts[k]));
+            auto found = first.find(packing.key(set, cuts[k]));
             if (found == first.end()) continue;
             if (size > best_size || found->second < best) {
                 best_size = size;
@@ -53,7 +68,7 @@ std::vector<size_t> infer_parents(const std::vector<std::vector<int>>& cuts) {
         }
         parent[k] = best;
         if (own == 0) continue;  // cut as the top key: nothing extends it
-        first.emplace(cuts_on(own, cuts[k]), k);
+        first.emplace(packing.key(own, cuts[k]), k);
         if (known.insert(own).second) sets.push_back(own);
     }
     return parent;
