@@ -263,9 +263,11 @@ ExpandRules::ExpandRules(const RuleInputs& in) : in_(in) {
     near_ = std::make_unique<Near>(in_.space);
     for (const SurveyKey& k : s.keys)
         near_->add([&k](size_t c) { return Span{&k.cuts[c], &k.cuts[c] + 1}; });
+    std::vector<char> also(s.locks.size(), 0);
+    for (int l : in_.also) also[static_cast<size_t>(l)] = 1;
     for (size_t l = 0; l < s.locks.size(); ++l) {
         const SurveyLock& lock = s.locks[l];
-        if (lock.chambers.size() != pins || holds(in_.also, static_cast<int>(l))) continue;
+        if (lock.chambers.size() != pins || also[l]) continue;
         near_->add([&lock](size_t c) {
             const auto& d = lock.chambers[c].depths;
             return Span{d.begin(), d.end()};

@@ -3,6 +3,7 @@
 // lock turning for what it turned for and lets no key turn a lock that does not list it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <set>
@@ -318,6 +319,80 @@ std::set<std::pair<std::string, std::string>> unplanned(const ks::Survey& s) {
     return out;
 }
 
+// The rules read plainly, every candidate against every key and lock: how many change keys fit
+// under `parent` (recorded, or a new master `extra` above them), for comparison with the indexed
+// greedy. Only change keys; SC1's ten depths.
+long long plain_room(const ks::Survey& s, const std::vector<int>& parent_cuts, std::vector<std::vector<int>> chain,
+                     std::vector<int> chain_keys, int level, const std::vector<int>& varied,
+                     const std::vector<int>& also, const std::vector<int>* extra) {
+    using Sets = std::vector<std::set<int>>;
+    auto lock_sets = [](const std::vector<std::vector<int>>& keys) {
+        Sets out(5);
+        for (const auto& k : keys)
+            for (size_t c = 0; c < 5; ++c) out[c].insert(k[c]);
+        return out;
+    };
+    auto near = [](const std::vector<int>& a, const Sets& sets) {
+        for (size_t c = 0; c < 5; ++c) {
+            bool any = false;
+            for (int d : sets[c]) any = any || std::abs(d - a[c]) < 2;
+            if (!any) return false;
+        }
+        return true;
+    };
+    auto in = [](const std::vector<int>& a, const Sets& sets) {
+        for (size_t c = 0; c < 5; ++c)
+            if (!sets[c].count(a[c])) return false;
+        return true;
+    };
+    std::vector<std::pair<unsigned long long, std::vector<int>>> order;
+    const size_t tries = static_cast<size_t>(std::pow(10, varied.size()));
+    for (size_t i = 0; i < tries; ++i) {
+        std::vector<int> c = parent_cuts;
+        size_t rest = i;
+        for (size_t j = varied.size(); j-- > 0; rest /= 10) c[static_cast<size_t>(varied[j]) - 1] = static_cast<int>(rest % 10);
+        auto with = chain;
+        with.push_back(c);
+        unsigned long long op = 1;
+        for (const auto& d : lock_sets(with)) op *= d.size();
+        order.emplace_back(op, c);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<std::vector<int>> keys, taken;
+    std::vector<Sets> taken_locks;
+    for (const auto& k : s.keys) keys.push_back(k.cuts);
+    long long room = 0;
+    for (const auto& [op, c] : order) {
+        bool ok = ks::_macs_flag(c, 7) == "ok";
+        for (int l : also) ok = ok && turns(s.locks[static_cast<size_t>(l)], c);
+        std::vector<std::vector<int>> all = keys;
+        if (extra) all.push_back(*extra);
+        all.insert(all.end(), taken.begin(), taken.end());
+        for (const auto& k : all) ok = ok && !near(c, lock_sets({k}));
+        for (size_t l = 0; l < s.locks.size(); ++l) {
+            Sets sets(5);
+            for (size_t ch = 0; ch < 5; ++ch) sets[ch] = {s.locks[l].chambers[ch].depths.begin(), s.locks[l].chambers[ch].depths.end()};
+            if (std::find(also.begin(), also.end(), static_cast<int>(l)) == also.end()) ok = ok && !near(c, sets);
+        }
+        for (size_t k = 0; k < s.keys.size(); ++k)
+            if (s.keys[k].level < level) ok = ok && !std::equal(c.begin(), c.end(), keys[k].begin(), std::less_equal<int>());
+        if (extra) ok = ok && !std::equal(c.begin(), c.end(), extra->begin(), std::less_equal<int>());
+        auto with = chain;
+        with.push_back(c);
+        const Sets mine = lock_sets(with);
+        for (size_t k = 0; k < s.keys.size(); ++k)
+            if (std::find(chain_keys.begin(), chain_keys.end(), static_cast<int>(k)) == chain_keys.end())
+                ok = ok && !in(keys[k], mine);
+        for (const auto& t : taken) ok = ok && !in(t, mine);
+        for (const auto& l : taken_locks) ok = ok && !in(c, l);
+        if (!ok) continue;
+        taken.push_back(c);
+        taken_locks.push_back(mine);
+        ++room;
+    }
+    return room;
+}
+
 }  // namespace
 
 TEST(SurveyExpand, AcceptedProposalsKeepEveryRecordedLockAndAddNoInterchange) {
@@ -339,6 +414,20 @@ TEST(SurveyExpand, AcceptedProposalsKeepEveryRecordedLockAndAddNoInterchange) {
             r.also = {lock_index(before, door)};
         }
         const ks::Expansion e = ks::survey_expand(before, r);
+        if (e.room && (!r.master || e.master)) {
+            // The indexes set aside nothing the plain rules would keep, and keep nothing they refuse.
+            std::vector<std::vector<int>> chain;
+            std::vector<int> chain_keys;
+            for (int k = r.under; k >= 0; k = before.keys[static_cast<size_t>(k)].under) {
+                chain.push_back(before.keys[static_cast<size_t>(k)].cuts);
+                chain_keys.push_back(k);
+            }
+            const ks::SurveyKey& parent = before.keys[static_cast<size_t>(r.under)];
+            if (e.master) chain.insert(chain.begin(), e.master->cuts);
+            EXPECT_EQ(*e.room, plain_room(before, e.master ? e.master->cuts : parent.cuts, chain, chain_keys,
+                                          parent.level + (e.master ? 2 : 1), e.chambers, r.also,
+                                          e.master ? &e.master->cuts : nullptr));
+        }
         if (e.refused) {
             ASSERT_TRUE(e.room);
             EXPECT_LT(*e.room, r.count);
