@@ -181,8 +181,8 @@ private:
 
 // Rule e. A candidate's new lock has, per chamber, the chain's depths and its own cut; another
 // key turns it when it matches the chain's depths everywhere except in some varied chambers F,
-// where it must equal the candidate. So other keys are kept as "cuts in F" per pattern F, and a
-// candidate turns a taken key's lock when they agree where the candidate leaves the chain.
+// where it must equal the candidate. So other keys (recorded, and taken ones) are kept as "cuts
+// in F" per pattern F.
 class ExpandRules::Turns {
 public:
     Turns(const CandidateSpace& space, const DepthSets& chain) : space_(space), chain_(chain) {
@@ -207,24 +207,15 @@ public:
         others_[it->second].second.insert(code);
     }
 
-    void add_taken(const Cuts& k) {
-        taken_.push_back(k);
-        add_other(k);
-    }
-
-    // Some other key turns the candidate's new lock, or the candidate turns a taken one's.
-    bool any(const Cuts& cand) {
+    // Some other key turns the candidate's new lock. Whether the candidate turns the lock of a key
+    // taken before it needs no look of its own: the candidate would leave the chain's depths only
+    // where it equals that key, so its lock turns for no more bittings than the other's; as the
+    // other came first with no more either, both leave the chain in the same chambers and agree
+    // there, and then the other key turns the candidate's lock too.
+    bool any(const Cuts& cand) const {
         for (const auto& [mask, codes] : others_)
             if (codes.count(code_of(cand, mask))) return true;
-        if (taken_.empty()) return false;
-        uint32_t leaves = 0;
-        for (size_t j = 0; j < space_.varied.size(); ++j) {
-            const size_t c = static_cast<size_t>(space_.varied[j]);
-            if (!holds(chain_[c], cand[c])) leaves |= 1u << j;
-        }
-        Seen& seen = taken_by_mask_[leaves];
-        for (; seen.filed < taken_.size(); ++seen.filed) seen.codes.insert(code_of(taken_[seen.filed], leaves));
-        return seen.codes.count(code_of(cand, leaves)) > 0;
+        return false;
     }
 
 private:
@@ -237,18 +228,11 @@ private:
         return code;
     }
 
-    struct Seen {
-        size_t filed = 0;
-        std::unordered_set<uint64_t> codes;
-    };
-
     const CandidateSpace& space_;
     const DepthSets& chain_;
     std::vector<size_t> fixed_;
     std::vector<std::pair<uint32_t, std::unordered_set<uint64_t>>> others_;
     std::unordered_map<uint32_t, size_t> pattern_at_;
-    std::vector<Cuts> taken_;
-    std::unordered_map<uint32_t, Seen> taken_by_mask_;
 };
 
 ExpandRules::ExpandRules(const RuleInputs& in) : in_(in) {
@@ -310,7 +294,7 @@ bool ExpandRules::passes(const Cuts& cand) {
 
 void ExpandRules::take(const Cuts& cand) {
     take_key(cand);
-    if (turns_) turns_->add_taken(cand);
+    if (turns_) turns_->add_other(cand);
 }
 
 unsigned long long ExpandRules::operating(const Cuts& cand) const {

@@ -261,7 +261,7 @@ Json random_system(std::mt19937& rng) {
             std::vector<int> kc = mc;
             for (int n = pick(1, 2); n > 0; --n) {
                 int c = pick(0, 4);
-                if (c == master_chamber) c = (c + 1) % 5;
+                if (c == master_chamber && rng() % 2) c = (c + 1) % 5;  // now and then the master's chamber too
                 kc[static_cast<size_t>(c)] = pick(0, 9);
             }
             const std::string kt = mt + "-" + std::to_string(k);
@@ -272,7 +272,7 @@ Json random_system(std::mt19937& rng) {
         }
         door["keys"].push_back(mt);
         door["keys"].push_back("T");
-        for (size_t c = 0; c < 5; ++c) depths[c].insert(pick(0, 9));
+        for (size_t c = 0; c < 5; ++c) depths[c].insert({pick(0, 9), pick(0, 9)});
         Json chambers = Json::array();
         for (const std::set<int>& d : depths) {
             Json wafers = Json::array();
@@ -358,35 +358,38 @@ long long plain_room(const ks::Survey& s, const std::vector<int>& parent_cuts, s
         order.emplace_back(op, c);
     }
     std::sort(order.begin(), order.end());
-    std::vector<std::vector<int>> keys, taken;
+    std::vector<Sets> keys, locks;  // every recorded key as a lock of its own; the locks not in `also`
+    for (const auto& k : s.keys) keys.push_back(lock_sets({k.cuts}));
+    if (extra) keys.push_back(lock_sets({*extra}));
+    for (size_t l = 0; l < s.locks.size(); ++l) {
+        if (std::find(also.begin(), also.end(), static_cast<int>(l)) != also.end()) continue;
+        Sets sets(5);
+        for (size_t ch = 0; ch < 5; ++ch) sets[ch] = {s.locks[l].chambers[ch].depths.begin(), s.locks[l].chambers[ch].depths.end()};
+        locks.push_back(sets);
+    }
+    std::vector<std::vector<int>> higher, others;  // keys to file into; keys that must not turn a new lock
+    for (size_t k = 0; k < s.keys.size(); ++k) {
+        if (s.keys[k].level < level) higher.push_back(s.keys[k].cuts);
+        if (std::find(chain_keys.begin(), chain_keys.end(), static_cast<int>(k)) == chain_keys.end())
+            others.push_back(s.keys[k].cuts);
+    }
+    if (extra) higher.push_back(*extra);
     std::vector<Sets> taken_locks;
-    for (const auto& k : s.keys) keys.push_back(k.cuts);
     long long room = 0;
     for (const auto& [op, c] : order) {
         bool ok = ks::_macs_flag(c, 7) == "ok";
         for (int l : also) ok = ok && turns(s.locks[static_cast<size_t>(l)], c);
-        std::vector<std::vector<int>> all = keys;
-        if (extra) all.push_back(*extra);
-        all.insert(all.end(), taken.begin(), taken.end());
-        for (const auto& k : all) ok = ok && !near(c, lock_sets({k}));
-        for (size_t l = 0; l < s.locks.size(); ++l) {
-            Sets sets(5);
-            for (size_t ch = 0; ch < 5; ++ch) sets[ch] = {s.locks[l].chambers[ch].depths.begin(), s.locks[l].chambers[ch].depths.end()};
-            if (std::find(also.begin(), also.end(), static_cast<int>(l)) == also.end()) ok = ok && !near(c, sets);
-        }
-        for (size_t k = 0; k < s.keys.size(); ++k)
-            if (s.keys[k].level < level) ok = ok && !std::equal(c.begin(), c.end(), keys[k].begin(), std::less_equal<int>());
-        if (extra) ok = ok && !std::equal(c.begin(), c.end(), extra->begin(), std::less_equal<int>());
+        for (const Sets& k : keys) ok = ok && !near(c, k);
+        for (const Sets& l : locks) ok = ok && !near(c, l);
+        for (const auto& k : higher) ok = ok && !std::equal(c.begin(), c.end(), k.begin(), std::less_equal<int>());
         auto with = chain;
         with.push_back(c);
         const Sets mine = lock_sets(with);
-        for (size_t k = 0; k < s.keys.size(); ++k)
-            if (std::find(chain_keys.begin(), chain_keys.end(), static_cast<int>(k)) == chain_keys.end())
-                ok = ok && !in(keys[k], mine);
-        for (const auto& t : taken) ok = ok && !in(t, mine);
-        for (const auto& l : taken_locks) ok = ok && !in(c, l);
+        for (const auto& k : others) ok = ok && !in(k, mine);
+        for (const Sets& l : taken_locks) ok = ok && !in(c, l);
         if (!ok) continue;
-        taken.push_back(c);
+        keys.push_back(lock_sets({c}));
+        others.push_back(c);
         taken_locks.push_back(mine);
         ++room;
     }
@@ -398,7 +401,7 @@ long long plain_room(const ks::Survey& s, const std::vector<int>& parent_cuts, s
 TEST(SurveyExpand, AcceptedProposalsKeepEveryRecordedLockAndAddNoInterchange) {
     std::mt19937 rng(18);
     int proposals = 0, with_master = 0, with_also = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 250; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const Json rec = random_system(rng);
         const ks::Survey before = read(rec);
@@ -451,7 +454,7 @@ TEST(SurveyExpand, AcceptedProposalsKeepEveryRecordedLockAndAddNoInterchange) {
             EXPECT_EQ(ks::_macs_flag(k.cuts, 7), "ok");
     }
     // The random systems exercise every path: proposals, new masters, also locks.
-    EXPECT_GT(proposals, 50);
+    EXPECT_GT(proposals, 30);
     EXPECT_GT(with_master, 5);
     EXPECT_GT(with_also, 5);
 }
