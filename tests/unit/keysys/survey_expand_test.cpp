@@ -3,6 +3,7 @@
 // lock turning for what it turned for and lets no key turn a lock that does not list it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -321,30 +322,31 @@ std::set<std::pair<std::string, std::string>> unplanned(const ks::Survey& s) {
 
 // The rules read plainly, every candidate against every key and lock: how many change keys fit
 // under `parent` (recorded, or a new master `extra` above them), for comparison with the indexed
-// greedy. Only change keys; SC1's ten depths.
+// greedy. SC1: five chambers, depths 0-9, a depth set as bits.
+using Sets = std::array<unsigned, 5>;
+
+Sets sets_of(const std::vector<std::vector<int>>& keys) {
+    Sets out{};
+    for (const auto& k : keys)
+        for (size_t c = 0; c < 5; ++c) out[c] |= 1u << k[c];
+    return out;
+}
+
+bool near(const std::vector<int>& a, const Sets& sets) {
+    for (size_t c = 0; c < 5; ++c)
+        if (!(sets[c] & ((7u << a[c]) >> 1))) return false;  // a[c] - 1 .. a[c] + 1
+    return true;
+}
+
+bool in(const std::vector<int>& a, const Sets& sets) {
+    for (size_t c = 0; c < 5; ++c)
+        if (!(sets[c] & (1u << a[c]))) return false;
+    return true;
+}
+
 long long plain_room(const ks::Survey& s, const std::vector<int>& parent_cuts, std::vector<std::vector<int>> chain,
                      std::vector<int> chain_keys, int level, const std::vector<int>& varied,
                      const std::vector<int>& also, const std::vector<int>* extra) {
-    using Sets = std::vector<std::set<int>>;
-    auto lock_sets = [](const std::vector<std::vector<int>>& keys) {
-        Sets out(5);
-        for (const auto& k : keys)
-            for (size_t c = 0; c < 5; ++c) out[c].insert(k[c]);
-        return out;
-    };
-    auto near = [](const std::vector<int>& a, const Sets& sets) {
-        for (size_t c = 0; c < 5; ++c) {
-            bool any = false;
-            for (int d : sets[c]) any = any || std::abs(d - a[c]) < 2;
-            if (!any) return false;
-        }
-        return true;
-    };
-    auto in = [](const std::vector<int>& a, const Sets& sets) {
-        for (size_t c = 0; c < 5; ++c)
-            if (!sets[c].count(a[c])) return false;
-        return true;
-    };
     std::vector<std::pair<unsigned long long, std::vector<int>>> order;
     const size_t tries = static_cast<size_t>(std::pow(10, varied.size()));
     for (size_t i = 0; i < tries; ++i) {
@@ -354,17 +356,18 @@ long long plain_room(const ks::Survey& s, const std::vector<int>& parent_cuts, s
         auto with = chain;
         with.push_back(c);
         unsigned long long op = 1;
-        for (const auto& d : lock_sets(with)) op *= d.size();
+        for (unsigned d : sets_of(with)) op *= static_cast<unsigned long long>(__builtin_popcount(d));
         order.emplace_back(op, c);
     }
     std::sort(order.begin(), order.end());
     std::vector<Sets> keys, locks;  // every recorded key as a lock of its own; the locks not in `also`
-    for (const auto& k : s.keys) keys.push_back(lock_sets({k.cuts}));
-    if (extra) keys.push_back(lock_sets({*extra}));
+    for (const auto& k : s.keys) keys.push_back(sets_of({k.cuts}));
+    if (extra) keys.push_back(sets_of({*extra}));
     for (size_t l = 0; l < s.locks.size(); ++l) {
         if (std::find(also.begin(), also.end(), static_cast<int>(l)) != also.end()) continue;
-        Sets sets(5);
-        for (size_t ch = 0; ch < 5; ++ch) sets[ch] = {s.locks[l].chambers[ch].depths.begin(), s.locks[l].chambers[ch].depths.end()};
+        Sets sets{};
+        for (size_t ch = 0; ch < 5; ++ch)
+            for (int d : s.locks[l].chambers[ch].depths) sets[ch] |= 1u << d;
         locks.push_back(sets);
     }
     std::vector<std::vector<int>> higher, others;  // keys to file into; keys that must not turn a new lock
@@ -384,11 +387,11 @@ long long plain_room(const ks::Survey& s, const std::vector<int>& parent_cuts, s
         for (const auto& k : higher) ok = ok && !std::equal(c.begin(), c.end(), k.begin(), std::less_equal<int>());
         auto with = chain;
         with.push_back(c);
-        const Sets mine = lock_sets(with);
+        const Sets mine = sets_of(with);
         for (const auto& k : others) ok = ok && !in(k, mine);
         for (const Sets& l : taken_locks) ok = ok && !in(c, l);
         if (!ok) continue;
-        keys.push_back(lock_sets({c}));
+        keys.push_back(sets_of({c}));
         others.push_back(c);
         taken_locks.push_back(mine);
         ++room;
