@@ -23,6 +23,7 @@
 #include "app/paths.h"
 #include "app/projects.h"
 #include "app/settings.h"
+#include "app/survey_ops.h"
 #include "core/error.h"
 #include "core/files.h"
 #include "core/json_writer.h"
@@ -239,6 +240,10 @@ const Operation OPERATIONS[] = {
      [](Context& c, Platform&, Json& a) { return opens_held(c.designs(), a[0], a[1], a[2]); }},
     {"design_opens_locks", 2, 2, "handle, query",
      [](Context& c, Platform&, Json& a) { return opens_locks(c.designs(), a[0], a[1]); }},
+    {"survey_build", 1, 1, "project", [](Context& c, Platform&, Json& a) { return survey_build(c, a[0]); }},
+    {"survey_audit", 1, 1, "project", [](Context& c, Platform&, Json& a) { return survey_audit(c, a[0]); }},
+    {"survey_opens", 2, 2, "project, bitting",
+     [](Context& c, Platform&, Json& a) { return text(survey_opens(c, a[0], a[1])); }},
     {"label_moves", 3, 3, "handle, system, labels",
      [](Context& c, Platform&, Json& a) { return c.designs().label_moves(c.keyways(), a[0], a[1], a[2]); }},
 };

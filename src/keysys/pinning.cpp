@@ -68,7 +68,8 @@ void check_pinnable(const Generation& gen) {
                                     std::to_string(gen.spec.pins) + " chambers; give a cut for every chamber");
 }
 
-// Fills in phantom and rows, and refuses a phantom count beyond 64 bits.
+}  // namespace
+
 void finish(Cylinder& c) {
     unsigned long long phantom = 1;
     size_t most = 0;
@@ -83,8 +84,6 @@ void finish(Cylinder& c) {
     c.phantom = phantom;
     c.rows = static_cast<int>(1 + most);
 }
-
-}  // namespace
 
 ChamberStack _stack(std::vector<int> depths) {
     if (depths.empty()) fail(core::kValueError, "a chamber stack needs at least one depth");

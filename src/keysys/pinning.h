@@ -30,6 +30,9 @@ struct Cylinder {
 
 ChamberStack _stack(std::vector<int> depths);
 std::vector<Cylinder> pinning(const Generation& gen);
+// Fills in a cylinder's phantom count and rows from its chambers; fails with kLimitError when it
+// turns for more bittings than 64 bits count.
+void finish(Cylinder& cylinder);
 std::vector<Cylinder> entry_doors(const Generation& gen, int level = 2);
 
 Json to_json(const ChamberStack& stack);

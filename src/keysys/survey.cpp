@@ -1,5 +1,6 @@
 #include "keysys/survey.h"
 
+#include <algorithm>
 #include <climits>
 #include <unordered_map>
 #include <utility>
@@ -228,6 +229,59 @@ Survey read_survey(const Json& keyways, const Json& survey) {
             fail(core::kValueError, nth("lock", i) + " repeats the label " + core::describe(Json(s.locks.back().label)));
     }
     return s;
+}
+
+Generation key_tree(const Survey& survey) {
+    Generation gen;
+    gen.spec = survey.keyway;
+    gen.system.keyway = survey.keyway;
+    gen.system.keyway_id = survey.keyway_id;
+    gen.nodes.reserve(survey.keys.size());
+    for (const SurveyKey& k : survey.keys) {
+        KeyNode n;
+        n.id = k.tag;
+        n.level = k.level;
+        n.cuts = k.cuts;
+        n.bitting = k.bitting;
+        n.macs = _macs_flag(k.cuts, survey.keyway.macs);
+        n.parent = k.under;
+        n.kind = k.kind;
+        gen.levels = std::max(gen.levels, k.level);
+        gen.nodes.push_back(std::move(n));
+    }
+    gen.tmk_bitting = survey.keys.empty() ? std::string() : survey.keys[survey.top].bitting;
+    return gen;
+}
+
+std::vector<Cylinder> lock_cylinders(const Survey& survey) {
+    std::vector<Cylinder> out;
+    out.reserve(survey.locks.size());
+    for (const SurveyLock& l : survey.locks) {
+        Cylinder c;
+        c.label = l.label;
+        c.chambers = l.chambers;
+        const auto changes = std::count_if(l.keys.begin(), l.keys.end(), [&](int k) {
+            return survey.keys[static_cast<size_t>(k)].kind == Kind::Change;
+        });
+        c.kind = changes == 1 ? "room" : "door";
+        c.takes = static_cast<long long>(l.keys.size());
+        finish(c);
+        if (c.chambers.empty()) c.phantom = 0;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<std::vector<int>> meant_keys(const Survey& survey) {
+    std::vector<std::vector<int>> out;
+    out.reserve(survey.locks.size());
+    for (const SurveyLock& l : survey.locks) {
+        std::vector<int> keys = l.keys;
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        out.push_back(std::move(keys));
+    }
+    return out;
 }
 
 }  // namespace tolvik::keysys
