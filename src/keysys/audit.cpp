@@ -519,7 +519,7 @@ Audit audit(const Generation& gen, const std::vector<Cylinder>& rooms, const std
     return out;
 }
 
-Audit audit(const Generation& gen, const std::vector<Cylinder>& locks, const std::vector<std::vector<int>>& meant) {
+Audit audit_listed(const Generation& gen, const std::vector<Cylinder>& locks, const std::vector<std::vector<int>>& meant) {
     const MeantPlan plan(locks, meant);
     const unsigned long long total = total_operating(plan);
     const Coder coder(gen, &locks);
@@ -534,8 +534,8 @@ Opening opens(const Generation& gen, const std::vector<Cylinder>& rooms, const s
     return opens_of(gen, LockPlan(gen, rooms, doors), cuts);
 }
 
-Opening opens(const Generation& gen, const std::vector<Cylinder>& locks, const std::vector<std::vector<int>>& meant,
-              const std::vector<int>& cuts) {
+Opening opens_listed(const Generation& gen, const std::vector<Cylinder>& locks,
+                     const std::vector<std::vector<int>>& meant, const std::vector<int>& cuts) {
     return opens_of(gen, MeantPlan(locks, meant), cuts);
 }
 

@@ -64,7 +64,8 @@ Audit audit(const Generation& gen, const std::vector<Cylinder>& rooms, const std
 // recorded system, whose locks follow no plan. A lock may be pinned for depths no key has; one
 // with no chambers turns for nothing. Keys are cut down to any key of a smaller level. Fails as
 // the audit above does.
-Audit audit(const Generation& gen, const std::vector<Cylinder>& locks, const std::vector<std::vector<int>>& meant);
+Audit audit_listed(const Generation& gen, const std::vector<Cylinder>& locks,
+                   const std::vector<std::vector<int>>& meant);
 
 // One lock a bitting turns, and whether the system key with that bitting was pinned for it.
 struct LockTurn {
@@ -81,8 +82,9 @@ struct Opening {
 Opening opens(const Generation& gen, const std::vector<Cylinder>& rooms, const std::vector<Cylinder>& doors,
               const std::vector<int>& cuts);
 
-Opening opens(const Generation& gen, const std::vector<Cylinder>& locks, const std::vector<std::vector<int>>& meant,
-              const std::vector<int>& cuts);
+// What a bitting turns among such locks.
+Opening opens_listed(const Generation& gen, const std::vector<Cylinder>& locks,
+                     const std::vector<std::vector<int>>& meant, const std::vector<int>& cuts);
 
 // The cuts a bitting text gives: blanks around it ignored; with a "-" the whole numbers between
 // the dashes, otherwise one digit per cut. Fails with kValueError, naming `pins`, unless the text

@@ -70,8 +70,8 @@ class SurveyBuild(DataFolderTest):
     def test_rule_breaks_are_data(self):
         survey = surveyed_site()
         survey["keyway"] = "custom"
-        survey.update({"pins": 5, "dmin": 0, "dmax": 7, "macs": 4})
-        survey["keys"][5]["bitting"] = "5-5-5-0-9"        # A3: chamber 5 beyond dmax, 9 deeper than chamber 4
+        survey.update({"pins": 5, "dmin": 0, "dmax": 7, "macs": 2})
+        survey["keys"][5]["bitting"] = "5-5-5-6-9"        # A3: chamber 5 beyond dmax, 3 deeper than chamber 4
         survey["keys"][7]["bitting"] = "75502"             # B2 cut as B1
         survey["keys"].append({"tag": "D", "bitting": "95562", "under": "GM", "master": True})
         survey["keys"].append({"tag": "A4", "bitting": "55512", "under": "A"})
