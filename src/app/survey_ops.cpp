@@ -1,6 +1,7 @@
 #include "app/survey_ops.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "app/audit_ops.h"
@@ -137,10 +138,13 @@ void write_locks(core::JsonWriter& w, const Surveyed& s) {
 }
 
 void write_kit(core::JsonWriter& w, const Surveyed& s) {
+    const auto unpinned = [](const keysys::Cylinder& c) { return c.chambers.empty(); };
+    if (std::none_of(s.locks.begin(), s.locks.end(), unpinned)) {
+        profile::write(w, profile::pin_kit(s.gen, s.locks));
+        return;
+    }
     std::vector<keysys::Cylinder> pinned;
-    pinned.reserve(s.locks.size());
-    for (const keysys::Cylinder& c : s.locks)
-        if (!c.chambers.empty()) pinned.push_back(c);
+    std::copy_if(s.locks.begin(), s.locks.end(), std::back_inserter(pinned), [&](const auto& c) { return !unpinned(c); });
     profile::write(w, profile::pin_kit(s.gen, pinned));
 }
 

@@ -1,6 +1,7 @@
 #include "keysys/audit.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -144,6 +145,7 @@ public:
         return at == d.end() || *at != depth ? -1 : at - d.begin();
     }
     unsigned long long weight(size_t ch) const { return weight_[ch]; }
+    size_t radix(size_t ch) const { return depths_[ch].size(); }
 
     // False when a cut is one no key has in its chamber.
     bool encode(const std::vector<int>& cuts, unsigned long long& code) const {
@@ -400,9 +402,58 @@ void cut_down(const Generation& gen, const KeyTable& table, Audit& out) {
     }
 }
 
+// The keys `by_level[0, candidates)` as bit sets, 64 a word: per chamber and depth place, those
+// cut at least that deep there. The keys a key can be filed into are then the AND of one set per
+// chamber. Empty when the sets would take more than kMaxDeeperSetBytes.
+inline constexpr size_t kMaxDeeperSetBytes = size_t{64} << 20;
+
+class DeeperSets {
+public:
+    DeeperSets(const Generation& gen, const Coder& coder, const std::vector<int>& by_level, size_t candidates)
+        : words_((candidates + 63) / 64) {
+        const size_t pins = coder.pins();
+        size_t sets = 0;
+        first_.assign(pins + 1, 0);
+        for (size_t ch = 0; ch < pins; ++ch) {
+            first_[ch] = sets;
+            sets += coder.radix(ch);
+        }
+        first_[pins] = sets;
+        if (words_ == 0 || sets * words_ * sizeof(std::uint64_t) > kMaxDeeperSetBytes) return;
+        bits_.assign(sets * words_, 0);
+        for (size_t p = 0; p < candidates; ++p) {
+            const KeyNode& n = gen.nodes[static_cast<size_t>(by_level[p])];
+            for (size_t ch = 0; ch < pins; ++ch) {
+                const size_t place = static_cast<size_t>(coder.place(ch, n.cuts[ch]));
+                for (size_t j = 0; j <= place; ++j) bits_[(first_[ch] + j) * words_ + p / 64] |= std::uint64_t{1} << (p % 64);
+            }
+        }
+    }
+
+    bool usable() const { return !bits_.empty(); }
+
+    // Calls `each(p)` for every candidate p < `below` cut at least as deep as `cuts` in every chamber.
+    template <class Each>
+    void each_deeper(const Coder& coder, const std::vector<int>& cuts, size_t below, Each&& each) const {
+        const size_t pins = coder.pins();
+        const size_t words = (below + 63) / 64;
+        for (size_t w = 0; w < words; ++w) {
+            std::uint64_t m = w + 1 == words && below % 64 ? (std::uint64_t{1} << (below % 64)) - 1 : ~std::uint64_t{0};
+            for (size_t ch = 0; ch < pins && m; ++ch)
+                m &= bits_[(first_[ch] + static_cast<size_t>(coder.place(ch, cuts[ch]))) * words_ + w];
+            for (; m; m &= m - 1) each(w * 64 + static_cast<size_t>(std::countr_zero(m)));
+        }
+    }
+
+private:
+    size_t words_;
+    std::vector<size_t> first_;       // per chamber: its first set
+    std::vector<std::uint64_t> bits_;
+};
+
 // Keys that can be filed into a key of a smaller level, in any tree: each key is compared with
-// every key of a smaller level, levels taken in order, so the work is bounded as for a generation.
-void cut_down_any(const Generation& gen, const KeyTable& table, Audit& out) {
+// every key of a smaller level, so the work is bounded as for a generation.
+void cut_down_any(const Generation& gen, const Coder& coder, const KeyTable& table, Audit& out) {
     const size_t pins = gen.spec.pins > 0 ? static_cast<size_t>(gen.spec.pins) : 0;
     const std::vector<KeyNode>& nodes = gen.nodes;
     std::vector<int> by_level(nodes.size());  // node indices by level, then node order
@@ -412,24 +463,32 @@ void cut_down_any(const Generation& gen, const KeyTable& table, Audit& out) {
     // above[k]: how many of by_level have a smaller level than node k.
     std::vector<size_t> above(nodes.size(), 0);
     unsigned long long work = 0;
+    size_t candidates = 0;
     for (size_t p = 0, first = 0; p < by_level.size(); ++p) {
         const int level = nodes[static_cast<size_t>(by_level[p])].level;
         if (p > 0 && nodes[static_cast<size_t>(by_level[p - 1])].level != level) first = p;
         above[static_cast<size_t>(by_level[p])] = first;
         work += first;
+        candidates = std::max(candidates, first);
     }
     if (work > kMaxCutDownComparisons)
         fail(core::kLimitError, "checking which keys can be cut down would compare " + std::to_string(work) +
                                     " pairs of keys, but an audit compares at most " +
                                     std::to_string(kMaxCutDownComparisons));
+    const DeeperSets sets(gen, coder, by_level, candidates);
     for (size_t k = 0; k < nodes.size(); ++k) {
         CutDown c;
         c.key = static_cast<int>(k);
         const unsigned long long own = table.code_of(k);
-        for (size_t p = 0; p < above[k]; ++p) {
+        const auto take = [&](size_t p) {
             const size_t h = static_cast<size_t>(by_level[p]);
-            if (no_deeper(nodes[k].cuts, nodes[h].cuts, pins) && table.code_of(h) != own)
-                c.to.push_back(static_cast<int>(h));
+            if (table.code_of(h) != own) c.to.push_back(static_cast<int>(h));
+        };
+        if (sets.usable()) {
+            sets.each_deeper(coder, nodes[k].cuts, above[k], take);
+        } else {
+            for (size_t p = 0; p < above[k]; ++p)
+                if (no_deeper(nodes[k].cuts, nodes[static_cast<size_t>(by_level[p])].cuts, pins)) take(p);
         }
         if (c.to.empty()) continue;
         std::sort(c.to.begin(), c.to.end());
@@ -525,7 +584,7 @@ Audit audit_listed(const Generation& gen, const std::vector<Cylinder>& locks, co
     const Coder coder(gen, &locks);
     const KeyTable table(coder, gen);
     Audit out = audit_locks(plan, coder, table, total);
-    cut_down_any(gen, table, out);
+    cut_down_any(gen, coder, table, out);
     return out;
 }
 

@@ -20,6 +20,15 @@ namespace {
 // Names entry `i` (0-based) of a list for a message: "key 3" / "lock 2".
 std::string nth(const char* what, size_t i) { return std::string(what) + " " + std::to_string(i + 1); }
 
+// Names entry `i` of a list for a message, with its tag or label once read: "key 4 (A1)". Made
+// only for a failure: a record of 100,000 keys reads without building a name for each.
+struct Who {
+    const char* what;
+    size_t i;
+    const std::string* name = nullptr;
+    std::string operator()() const { return nth(what, i) + (name ? " (" + *name + ")" : std::string()); }
+};
+
 const Json& list_of(const Json& survey, const char* name, const char* what) {
     const Json* v = core::member(survey, name);
     if (!v) fail(core::kKeyError, std::string("the survey has no ") + name + " (" + what + ")");
@@ -36,34 +45,34 @@ const Json& map_entry(const Json& list, size_t i, const char* what) {
 }
 
 // A text member; absent gives `otherwise`, or fails when there is none.
-std::string text_member(const Json& entry, const char* name, const std::string& who,
+std::string text_member(const Json& entry, const char* name, const Who& who,
                         const std::optional<std::string>& otherwise = std::nullopt) {
     const Json* v = core::member(entry, name);
     if (!v) {
         if (otherwise) return *otherwise;
-        fail(core::kKeyError, who + " has no " + name);
+        fail(core::kKeyError, who() + " has no " + name);
     }
-    if (!v->is_string()) fail(core::kTypeError, who + "'s " + name + " must be text, not " + core::describe(*v));
+    if (!v->is_string()) fail(core::kTypeError, who() + "'s " + name + " must be text, not " + core::describe(*v));
     return v->get<std::string>();
 }
 
 // A key's own members; `under` is kept as written until every tag is known.
 SurveyKey read_key(const Json& entry, size_t i, int pins, std::string& under) {
     SurveyKey k;
-    std::string who = nth("key", i);
+    Who who{"key", i};
     k.tag = text_member(entry, "tag", who);
-    if (k.tag.empty()) fail(core::kValueError, who + " has an empty tag");
-    who += " (" + k.tag + ")";
+    if (k.tag.empty()) fail(core::kValueError, who() + " has an empty tag");
+    who.name = &k.tag;
     const std::string bitting = text_member(entry, "bitting", who);
     try {
         k.cuts = read_bitting(bitting, pins);
     } catch (const core::Error& e) {
-        fail(e.kind(), who + ": " + e.what());
+        fail(e.kind(), who() + ": " + e.what());
     }
     k.bitting = _bitting(k.cuts);
     under = text_member(entry, "under", who);
     if (const Json* m = core::member(entry, "master"); m && !m->is_null()) {
-        if (!m->is_boolean()) fail(core::kTypeError, who + "'s master must be true or false, not " + core::describe(*m));
+        if (!m->is_boolean()) fail(core::kTypeError, who() + "'s master must be true or false, not " + core::describe(*m));
         k.master = m->get<bool>();
     }
     k.notes = text_member(entry, "notes", who, std::string());
@@ -181,21 +190,21 @@ std::vector<ChamberStack> stacks_of_keys(const Survey& s, const std::vector<int>
 SurveyLock read_lock(const Json& entry, size_t i, const Survey& s,
                      const std::unordered_map<std::string, int>& index) {
     SurveyLock l;
-    std::string who = nth("lock", i);
+    Who who{"lock", i};
     l.label = text_member(entry, "label", who);
-    who += " (" + l.label + ")";
+    who.name = &l.label;
     const Json* keys = core::member(entry, "keys");
-    if (!keys) fail(core::kKeyError, who + " has no keys");
-    if (!keys->is_array()) fail(core::kTypeError, who + "'s keys must be a list of tags, not " + core::describe(*keys));
+    if (!keys) fail(core::kKeyError, who() + " has no keys");
+    if (!keys->is_array()) fail(core::kTypeError, who() + "'s keys must be a list of tags, not " + core::describe(*keys));
     for (const Json& t : *keys) {
-        if (!t.is_string()) fail(core::kTypeError, who + "'s keys must be tags (text), not " + core::describe(t));
+        if (!t.is_string()) fail(core::kTypeError, who() + "'s keys must be tags (text), not " + core::describe(t));
         auto it = index.find(t.get_ref<const std::string&>());
-        if (it == index.end()) fail(core::kValueError, who + " names key " + core::describe(t) + ", which is not recorded");
+        if (it == index.end()) fail(core::kValueError, who() + " names key " + core::describe(t) + ", which is not recorded");
         l.keys.push_back(it->second);
     }
     const Json* chambers = core::member(entry, "chambers");
     l.recorded = chambers && !chambers->is_null();
-    l.chambers = l.recorded ? read_stacks(*chambers, s.keyway.pins, who) : stacks_of_keys(s, l.keys);
+    l.chambers = l.recorded ? read_stacks(*chambers, s.keyway.pins, who()) : stacks_of_keys(s, l.keys);
     return l;
 }
 
