@@ -66,6 +66,10 @@ class SurveyBuild(DataFolderTest):
         self.assertEqual([(b["depth"], b["count"]) for b in kit["bottoms"]], [(0, 3), (2, 7), (3, 9), (5, 14), (6, 2)])
         self.assertEqual([(m["steps"], m["count"]) for m in kit["masters"]], [(2, 4), (3, 5), (4, 3), (6, 2)])
         self.assertEqual(result["incomplete"], [])
+        marked = surveyed_site()
+        marked["keys"].append({"tag": "D", "bitting": "95562", "under": "GM", "master": True})
+        self.assertEqual(self.bridge.call("survey_build", project(marked))["incomplete"],
+                         [{"what": "master has no keys under it", "name": "D"}])
 
     def test_rule_breaks_are_data(self):
         survey = surveyed_site()
