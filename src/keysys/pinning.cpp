@@ -13,18 +13,6 @@ using core::fail;
 
 namespace {
 
-// Builds one chamber stack from distinct depths already sorted ascending.
-ChamberStack stack_of_sorted(const int* begin, const int* end) {
-    ChamberStack s;
-    s.bottom = *begin;
-    s.depths.assign(begin, end);
-    if (end - begin > 1) {
-        s.wafers.reserve(static_cast<unsigned>(end - begin - 1));
-        for (const int* d = begin + 1; d != end; ++d) s.wafers.push_back(*d - d[-1]);
-    }
-    return s;
-}
-
 // Builds one chamber stack from a set of depths held as bits above `low`.
 ChamberStack stack_of_mask(std::uint64_t mask, int low) {
     ChamberStack s;
@@ -69,6 +57,17 @@ void check_pinnable(const Generation& gen) {
 }
 
 }  // namespace
+
+ChamberStack stack_of_sorted(const int* begin, const int* end) {
+    ChamberStack s;
+    s.bottom = *begin;
+    s.depths.assign(begin, end);
+    if (end - begin > 1) {
+        s.wafers.reserve(static_cast<unsigned>(end - begin - 1));
+        for (const int* d = begin + 1; d != end; ++d) s.wafers.push_back(*d - d[-1]);
+    }
+    return s;
+}
 
 void finish(Cylinder& c) {
     unsigned long long phantom = 1;

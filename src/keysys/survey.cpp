@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "core/error.h"
@@ -16,6 +17,51 @@ using core::fail;
 using core::Json;
 
 namespace {
+
+// Entries of a list by name (a key's tag, a lock's label), the names held by the list itself: an
+// open-addressing table of positions, so a record of 100,000 keys makes no node per name.
+template <class NameOf>
+class NameIndex {
+public:
+    NameIndex(size_t count, NameOf name_of) : name_of_(name_of) {
+        size_t capacity = 16;
+        while (capacity < 2 * count + 1) capacity *= 2;
+        slots_.assign(capacity, -1);
+    }
+
+    // The entry named `name`, or -1.
+    int find(std::string_view name) const {
+        for (size_t at = first(name);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] < 0 || name_of_(slots_[at]) == name) return slots_[at];
+        }
+    }
+
+    // Adds entry `i` under its name; false when the name is taken.
+    bool add(int i) {
+        const std::string_view name = name_of_(i);
+        size_t at = first(name);
+        for (; slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
+            if (name_of_(slots_[at]) == name) return false;
+        slots_[at] = i;
+        return true;
+    }
+
+private:
+    size_t first(std::string_view name) const { return std::hash<std::string_view>{}(name) & (slots_.size() - 1); }
+
+    NameOf name_of_;
+    std::vector<int> slots_;
+};
+
+struct TagOf {
+    const std::vector<SurveyKey>* keys;
+    std::string_view operator()(int i) const { return (*keys)[static_cast<size_t>(i)].tag; }
+};
+struct LabelOf {
+    const std::vector<SurveyLock>* locks;
+    std::string_view operator()(int i) const { return (*locks)[static_cast<size_t>(i)].label; }
+};
+using TagIndex = NameIndex<TagOf>;
 
 // Names entry `i` (0-based) of a list for a message: "key 3" / "lock 2".
 std::string nth(const char* what, size_t i) { return std::string(what) + " " + std::to_string(i + 1); }
@@ -81,7 +127,7 @@ SurveyKey read_key(const Json& entry, size_t i, int pins, std::string& under) {
 
 // Links every key to the one above it and sets levels and kinds.
 void link_keys(Survey& s, const std::vector<std::string>& unders,
-               const std::unordered_map<std::string, int>& index) {
+               const TagIndex& index) {
     std::vector<size_t> tops;
     for (size_t i = 0; i < unders.size(); ++i)
         if (unders[i].empty()) tops.push_back(i);
@@ -94,11 +140,11 @@ void link_keys(Survey& s, const std::vector<std::string>& unders,
     s.top = tops.front();
     for (size_t i = 0; i < unders.size(); ++i) {
         if (unders[i].empty()) continue;
-        auto it = index.find(unders[i]);
-        if (it == index.end())
+        const int above = index.find(unders[i]);
+        if (above < 0)
             fail(core::kValueError, "key " + s.keys[i].tag + " is under " + core::describe(Json(unders[i])) +
                                         ", which is no key's tag");
-        s.keys[i].under = it->second;
+        s.keys[i].under = above;
     }
     // Levels by walking up: a key whose walk meets itself before the top key is in a loop.
     std::vector<int> level(s.keys.size(), 0);
@@ -179,16 +225,19 @@ std::vector<ChamberStack> stacks_of_keys(const Survey& s, const std::vector<int>
     const size_t pins = static_cast<size_t>(s.keyway.pins);
     out.reserve(pins);
     std::vector<int> depths;
+    depths.reserve(keys.size());
     for (size_t c = 0; c < pins; ++c) {
         depths.clear();
         for (int k : keys) depths.push_back(s.keys[static_cast<size_t>(k)].cuts[c]);
-        out.push_back(_stack(depths));
+        std::sort(depths.begin(), depths.end());
+        depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+        out.push_back(stack_of_sorted(depths.data(), depths.data() + depths.size()));
     }
     return out;
 }
 
 SurveyLock read_lock(const Json& entry, size_t i, const Survey& s,
-                     const std::unordered_map<std::string, int>& index) {
+                     const TagIndex& index) {
     SurveyLock l;
     Who who{"lock", i};
     l.label = text_member(entry, "label", who);
@@ -198,9 +247,9 @@ SurveyLock read_lock(const Json& entry, size_t i, const Survey& s,
     if (!keys->is_array()) fail(core::kTypeError, who() + "'s keys must be a list of tags, not " + core::describe(*keys));
     for (const Json& t : *keys) {
         if (!t.is_string()) fail(core::kTypeError, who() + "'s keys must be tags (text), not " + core::describe(t));
-        auto it = index.find(t.get_ref<const std::string&>());
-        if (it == index.end()) fail(core::kValueError, who() + " names key " + core::describe(t) + ", which is not recorded");
-        l.keys.push_back(it->second);
+        const int key = index.find(t.get_ref<const std::string&>());
+        if (key < 0) fail(core::kValueError, who() + " names key " + core::describe(t) + ", which is not recorded");
+        l.keys.push_back(key);
     }
     const Json* chambers = core::member(entry, "chambers");
     l.recorded = chambers && !chambers->is_null();
@@ -219,22 +268,21 @@ Survey read_survey(const Json& keyways, const Json& survey) {
     const Json& keys = list_of(survey, "keys", "keys");
     const Json& locks = list_of(survey, "locks", "locks");
 
-    std::unordered_map<std::string, int> index;
+    TagIndex index(keys.size(), TagOf{&s.keys});
     std::vector<std::string> unders(keys.size());
     s.keys.reserve(keys.size());
-    index.reserve(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         s.keys.push_back(read_key(map_entry(keys, i, "key"), i, pins, unders[i]));
-        if (!index.emplace(s.keys.back().tag, static_cast<int>(i)).second)
+        if (!index.add(static_cast<int>(i)))
             fail(core::kValueError, nth("key", i) + " repeats the tag " + core::describe(Json(s.keys.back().tag)));
     }
     link_keys(s, unders, index);
 
-    std::unordered_map<std::string, int> labels;
+    NameIndex<LabelOf> labels(locks.size(), LabelOf{&s.locks});
     s.locks.reserve(locks.size());
     for (size_t i = 0; i < locks.size(); ++i) {
         s.locks.push_back(read_lock(map_entry(locks, i, "lock"), i, s, index));
-        if (!labels.emplace(s.locks.back().label, static_cast<int>(i)).second)
+        if (!labels.add(static_cast<int>(i)))
             fail(core::kValueError, nth("lock", i) + " repeats the label " + core::describe(Json(s.locks.back().label)));
     }
     return s;
