@@ -10,6 +10,7 @@
 #endif
 
 #include "app/audit_ops.h"
+#include "app/survey_ops.h"
 #include "app/backup.h"
 #include "app/decoder_log.h"
 #include "app/export_kinds.h"
@@ -23,7 +24,6 @@
 #include "app/paths.h"
 #include "app/projects.h"
 #include "app/settings.h"
-#include "app/survey_ops.h"
 #include "core/error.h"
 #include "core/files.h"
 #include "core/json_writer.h"
@@ -215,6 +215,10 @@ const Operation OPERATIONS[] = {
     {"audit", 1, 1, "project", [](Context& c, Platform&, Json& a) { return audit_project(c, a[0]); }},
     {"opens", 2, 2, "project, bitting",
      [](Context& c, Platform&, Json& a) { return text(bitting_opens(c, a[0], a[1])); }},
+    {"survey_build", 1, 1, "project", [](Context& c, Platform&, Json& a) { return survey_build(c, a[0]); }},
+    {"survey_audit", 1, 1, "project", [](Context& c, Platform&, Json& a) { return survey_audit(c, a[0]); }},
+    {"survey_opens", 2, 2, "project, bitting",
+     [](Context& c, Platform&, Json& a) { return text(survey_opens(c, a[0], a[1])); }},
     {"order_preview", 1, 1, "project", [](Context& c, Platform&, Json& a) { return text(order_preview(c, a[0])); }},
     {"get_layout", 0, 0, "", [](Context& c, Platform&, Json&) { return text(get_layout(c)); }},
     {"set_layout", 2, 2, "table, layout",
@@ -240,10 +244,6 @@ const Operation OPERATIONS[] = {
      [](Context& c, Platform&, Json& a) { return opens_held(c.designs(), a[0], a[1], a[2]); }},
     {"design_opens_locks", 2, 2, "handle, query",
      [](Context& c, Platform&, Json& a) { return opens_locks(c.designs(), a[0], a[1]); }},
-    {"survey_build", 1, 1, "project", [](Context& c, Platform&, Json& a) { return survey_build(c, a[0]); }},
-    {"survey_audit", 1, 1, "project", [](Context& c, Platform&, Json& a) { return survey_audit(c, a[0]); }},
-    {"survey_opens", 2, 2, "project, bitting",
-     [](Context& c, Platform&, Json& a) { return text(survey_opens(c, a[0], a[1])); }},
     {"label_moves", 3, 3, "handle, system, labels",
      [](Context& c, Platform&, Json& a) { return c.designs().label_moves(c.keyways(), a[0], a[1], a[2]); }},
 };
