@@ -42,8 +42,9 @@ struct Survey {
     size_t top = 0;
 };
 
-// Reads `survey`, its keyway looked up in `keyways` as a system description's is; fails with a
-// kValueError or kTypeError naming the first fault of the record.
+// Reads `survey`, its keyway looked up in `keyways` as a system description's is; fails naming the
+// first fault of the record (kKeyError for a missing member, kTypeError for one of the wrong type,
+// kValueError for the rest).
 Survey read_survey(const core::Json& keyways, const core::Json& survey);
 
 // The keys as a generation's nodes in record order (id the tag, MACS verdicts made), so that the
