@@ -159,12 +159,12 @@ class Protocol(DataFolderTest):
     def test_every_operation_refuses_a_wrong_number_of_arguments(self):
         counts = {"save_csv": 1, "keyways": 0, "save_keyways": 1, "reset_keyways": 0, "get_settings": 0,
                   "save_settings": 1, "set_last_view": 1, "build": 1, "blade": 2, "auto_plan": 2,
+                  "survey_build": 1, "survey_audit": 1, "survey_opens": 2,
                   "list_projects": 0, "load_project": 1, "open_last": 0, "set_locked": 2, "save_project": 1,
                   "delete_project": 1, "import_project": 0, "save_project_copy": 1, "backup": 0, "restore": 0,
                   "export": 2, "reveal": 0, "design": 2, "design_labels": 2, "design_keys": 2, "design_locks": 2,
                   "design_children": 3, "design_order": 2, "design_order_lines": 2, "label_moves": 3,
-                  "design_audit": 2, "design_audit_locks": 2, "design_opens": 3, "design_opens_locks": 2,
-                  "survey_build": 1, "survey_audit": 1, "survey_opens": 2}
+                  "design_audit": 2, "design_audit_locks": 2, "design_opens": 3, "design_opens_locks": 2}
         most = {"export": 3, "reveal": 1, "design": 3}
         for op, n in counts.items():
             for given in [n - 1, most.get(op, n) + 1]:
