@@ -148,30 +148,16 @@ void write_kit(core::JsonWriter& w, const Surveyed& s) {
     profile::write(w, profile::pin_kit(s.gen, pinned));
 }
 
-// What the record leaves open: locks listing no keys, masters with nothing under them, change
-// keys no lock lists, in that order.
 void write_incomplete(core::JsonWriter& w, const Surveyed& s) {
-    const auto& keys = s.survey.keys;
-    std::vector<char> has_under(keys.size(), 0), listed(keys.size(), 0);
-    for (const keysys::SurveyKey& k : keys)
-        if (k.under >= 0) has_under[static_cast<size_t>(k.under)] = 1;
-    for (const keysys::SurveyLock& l : s.survey.locks)
-        for (int k : l.keys) listed[static_cast<size_t>(k)] = 1;
-    const auto item = [&](const char* what, const std::string& name) {
+    w.begin_array();
+    for (const keysys::Incomplete& gap : keysys::survey_incomplete(s.survey)) {
         w.begin_object();
         w.key("what");
-        w.value(what);
+        w.value(gap.what);
         w.key("name");
-        w.value(name);
+        w.value(gap.name);
         w.end_object();
-    };
-    w.begin_array();
-    for (const keysys::SurveyLock& l : s.survey.locks)
-        if (l.keys.empty()) item("lock lists no keys", l.label);
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i].kind == keysys::Kind::Master && !has_under[i]) item("master has no keys under it", keys[i].tag);
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i].kind == keysys::Kind::Change && !listed[i]) item("key opens no lock", keys[i].tag);
+    }
     w.end_array();
 }
 

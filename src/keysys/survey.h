@@ -58,4 +58,13 @@ std::vector<Cylinder> lock_cylinders(const Survey& survey);
 // Per lock, the keys it is meant for (the keys it lists), ascending.
 std::vector<std::vector<int>> meant_keys(const Survey& survey);
 
+// Something the record leaves out: "lock lists no keys", "master has no keys under it" or "key
+// opens no lock" (change keys), with the lock's label or the key's tag; in that order of kinds,
+// each kind in record order.
+struct Incomplete {
+    std::string what;
+    std::string name;
+};
+std::vector<Incomplete> survey_incomplete(const Survey& s);
+
 }  // namespace tolvik::keysys

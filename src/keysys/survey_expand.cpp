@@ -250,22 +250,6 @@ Expansion new_master_under(const Survey& s, const ExpandRequest& r) {
 
 }  // namespace
 
-std::vector<Incomplete> survey_incomplete(const Survey& s) {
-    std::vector<Incomplete> out;
-    for (const SurveyLock& l : s.locks)
-        if (l.keys.empty()) out.push_back({"lock lists no keys", l.label});
-    std::vector<char> has_keys(s.keys.size(), 0), in_lock(s.keys.size(), 0);
-    for (const SurveyKey& k : s.keys)
-        if (k.under >= 0) has_keys[static_cast<size_t>(k.under)] = 1;
-    for (size_t i = 0; i < s.keys.size(); ++i)
-        if (s.keys[i].kind == Kind::Master && !has_keys[i]) out.push_back({"master has no keys under it", s.keys[i].tag});
-    for (const SurveyLock& l : s.locks)
-        for (int k : l.keys) in_lock[static_cast<size_t>(k)] = 1;
-    for (size_t i = 0; i < s.keys.size(); ++i)
-        if (s.keys[i].kind == Kind::Change && !in_lock[i]) out.push_back({"key opens no lock", s.keys[i].tag});
-    return out;
-}
-
 Expansion survey_expand(const Survey& s, const ExpandRequest& request) {
     check_request(s, request);
     const std::vector<Incomplete> gaps = survey_incomplete(s);

@@ -45,15 +45,6 @@ struct Expansion {
     std::optional<std::string> refused;
 };
 
-// Something the record leaves out: "lock lists no keys", "master has no keys under it" or "key
-// opens no lock" (change keys), with the lock's label or the key's tag; in that order of kinds,
-// each kind in record order.
-struct Incomplete {
-    std::string what;
-    std::string name;
-};
-std::vector<Incomplete> survey_incomplete(const Survey& s);
-
 // Fails with kValueError for a count outside 1..kMaxExpandCount or a master tag missing or in
 // use, and with kLimitError, before trying anything, when the tries or the work pass the limits.
 Expansion survey_expand(const Survey& s, const ExpandRequest& request);
