@@ -51,3 +51,15 @@ test('a line is as tall as the fullest chamber of its kind of lock', () => {
   assert.equal(layout.stackRowsOf(X, false), 2);
   assert.equal(layout.stackRowsOf([], false), 1, 'no wafers: the bottom pins alone');
 });
+
+test('each item is as tall as its kind: headings, lines of doors, lines of rooms', () => {
+  const cases = [{ doors: 2, rooms: 5, perLine: 3 }, { doors: 0, rooms: 4, perLine: 2 }, { doors: 7, rooms: 0, perLine: 3 }, { doors: 1, rooms: 1, perLine: 1 }];
+  for (const shape of cases) {
+    const sizeOf = layout.itemSizes(shape, 10, 200, 100);
+    const want = Array.from({ length: layout.itemCount(shape) }, (_, i) => {
+      const it = layout.itemAt(shape, i);
+      return 'head' in it ? 10 : it.door ? 200 : 100;
+    });
+    assert.deepEqual(want.map((_, i) => sizeOf(i)), want, JSON.stringify(shape));
+  }
+});

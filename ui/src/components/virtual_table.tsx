@@ -47,6 +47,8 @@ function minRowWidth(tracks: string[]): string {
   return `calc(${least.join(' + ')} + ${tracks.length - 1} * var(--vtable-gap) + 2 * var(--vtable-pad))`;
 }
 
+const OVERSCAN = 5;
+
 export function VirtualTable(props: VirtualTableProps) {
   const { columns, count, row, rowClass, onRowClick } = props;
   const rowHeight = props.rowHeight ?? 30;
@@ -60,7 +62,9 @@ export function VirtualTable(props: VirtualTableProps) {
       count,
       getScrollElement: () => scroller.current,
       estimateSize: () => rowHeight,
-      overscan: 12,
+      // A few rows past each edge: enough for a wheel's step, while a long jump (a dragged scroll
+      // bar, PageDown held) has fewer rows to fill in.
+      overscan: OVERSCAN,
       scrollToFn: elementScroll,
       observeElementRect,
       observeElementOffset,
@@ -91,8 +95,11 @@ export function VirtualTable(props: VirtualTableProps) {
         style={props.height ? { height: props.height, flex: 'none' } : { height: '100%' }}>
         {count === 0 && props.empty && <div class="vtable-empty">{props.empty}</div>}
         <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>
+          {/* Rows are keyed by their place among those drawn, not by their index: a row scrolled
+              out of sight lends its elements to the one scrolled in, so a long jump changes the
+              text of the rows drawn instead of building them all anew. */}
           {items.map((item) => (
-            <div role="row" aria-rowindex={item.index + 2} key={item.key}
+            <div role="row" aria-rowindex={item.index + 2} key={item.index % items.length}
               class={'vtable-row' + (rowClass ? ' ' + rowClass(item.index) : '') + (onRowClick ? ' clickable' : '')}
               style={{ gridTemplateColumns: template, height: `${rowHeight}px`, transform: `translateY(${item.start}px)`, minWidth }}
               onClick={onRowClick ? () => onRowClick(item.index) : undefined}>

@@ -4,6 +4,7 @@
 // every row, and an answer asked under another handle, query or revision is never shown. Plain
 // TypeScript: a view reads `row(i)` and `matches` and re-draws when `subscribe`'s listener runs.
 import { isError, isStaleHandle, type Answer, type RowWindow } from '../api/api';
+import { rowsAsked } from './rows_out';
 
 /** Asks the back end for `count` rows from `first` of `query`'s list of the design `handle`. */
 export type FetchRows<Q, W> = (handle: string, query: Q, first: number, count: number) => Promise<Answer<W>>;
@@ -131,6 +132,7 @@ export class RowWindows<R, Q, W extends RowWindow<R> = RowWindow<R>> {
     const { handle, query, ticket } = this;
     if (handle === null || query === null || this.asking.has(page)) return;
     this.asking.add(page);
+    const answered = rowsAsked();
     void this.fetch(handle, query, page * this.pageSize, this.pageSize).then((answer) => {
       if (ticket !== this.ticket) return;
       this.asking.delete(page);
@@ -146,7 +148,7 @@ export class RowWindows<R, Q, W extends RowWindow<R> = RowWindow<R>> {
         this.keep(page, answer);
       }
       this.listeners.forEach((l) => l());
-    });
+    }).then(answered, answered);
   }
 
   private keep(page: number, answer: W): void {

@@ -99,8 +99,10 @@ function AuditError({ error }: { error: string }) {
 
 /** Lock label -> the door its key's label names, for the locks of the held design whose keys the
  *  labels give a door (read again with every new design or change of the labels it holds); null
- *  until they have been read for the design shown. */
-function useLockDoors(project: Project | null): Map<string, string> | null {
+ *  until they have been read for the design shown. An audit of the design before (the design
+ *  changed since) keeps the doors read for that design while the new design's are read: its
+ *  summary stays in sight, marked out of date, instead of waiting for doors it does not name. */
+function useLockDoors(project: Project | null, audited: string | null): Map<string, string> | null {
   const { summary, revision } = useStore(heldDesignStore);
   const [got, setGot] = useState<{ handle: string; keys: Map<string, string> } | null>(null);
   useEffect(() => {
@@ -111,7 +113,7 @@ function useLockDoors(project: Project | null): Map<string, string> | null {
     return () => { live = false; };
   }, [summary, revision]);
   // Without a design there are no doors to read: the audit's answer is shown as it is.
-  const keys = !summary ? NO_KEYS : got && got.handle === summary.handle ? got.keys : null;
+  const keys = !summary ? NO_KEYS : got && (got.handle === summary.handle || got.handle === audited) ? got.keys : null;
   return useMemo(() => (keys ? doorsOf(keys, project) : null), [keys, project?.labels]);
 }
 const NO_KEYS = new Map<string, string>();
@@ -135,10 +137,10 @@ export function AuditView() {
     return () => clearTimeout(timer);
   }, []);
 
-  const named = useLockDoors(project);
-  if (!project) return null;
-  const foreign = otherProject(st.of, project);
+  const foreign = project ? otherProject(st.of, project) : true;
   const result = foreign ? null : st.result;
+  const named = useLockDoors(project, result ? result.handle : null);
+  if (!project) return null;
   const error = foreign ? null : st.error;
   // The audit's answer waits for the doors its locks are named with (read in a moment).
   const doors = named ?? NO_KEYS;

@@ -3,8 +3,8 @@
 // alone (audit.css's print rules) and copies as tab-separated text: up to LIST_MOST locks, then how
 // many more there are.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { createPortal } from 'preact/compat';
 import { useStore } from '../../components/use_store';
+import { BodyLayer } from '../../components/body_layer';
 import { VirtualTable } from '../../components/virtual_table';
 import { say } from '../../state/messages';
 import { mark } from '../../state/marks';
@@ -117,15 +117,14 @@ function PrintCopy({ name, title, answer, locks, doors }: {
     document.documentElement.classList.add('print-lost-key');
     return () => document.documentElement.classList.remove('print-lost-key');
   }, []);
-  return createPortal(
-    <section class="lost-print" aria-hidden="true">
+  return (
+    <BodyLayer tag="section" class="lost-print">
       <h1>Locks to rekey</h1>
       <p>{name}</p>
       <p>Lost key: {title}. It turns {plural(answer.locks, 'lock')}.</p>
       <table class="grid">{HEAD}<LockRows locks={locks} doors={doors} /></table>
       {locks.length < answer.locks && <p>{notListed(answer, locks.length)}.</p>}
-    </section>,
-    document.body,
+    </BodyLayer>
   );
 }
 

@@ -29,6 +29,18 @@ const count = (n: number) => n.toLocaleString('en');
 
 interface Sized { rows: number; cols: number }
 
+/** The lines between the cells in sight, one plain box each. A background pattern over the whole
+ *  chart (millions of pixels each way in a large system) took longer to paint than all else when
+ *  the chart was shown, and a pattern over the cells in sight still did. */
+function Lines({ r0, r1, c0, c1 }: { r0: number; r1: number; c0: number; c1: number }) {
+  const across = { left: `${ROWHEAD_W + c0 * CW}px`, width: `${(c1 - c0) * CW}px` };
+  const down = { top: `${r0 * RH}px`, height: `${(r1 - r0) * RH}px` };
+  const lines = [];
+  for (let r = r0; r < r1; r += 1) lines.push(<div key={`r${r}`} class="chart-line" style={{ ...across, top: `${r * RH}px`, height: '1px' }} />);
+  for (let c = c0; c < c1; c += 1) lines.push(<div key={`c${c}`} class="chart-line" style={{ ...down, left: `${ROWHEAD_W + c * CW}px`, width: '1px' }} />);
+  return <div aria-hidden="true">{lines}</div>;
+}
+
 function Matrix({ keys, locks, size, filter }: {
   keys: RowWindows<KeyRow, KeyQuery, KeyWindow>; locks: RowWindows<LockRow, LockQuery, LockWindow>; size: Sized; filter: string;
 }) {
@@ -107,7 +119,8 @@ function Matrix({ keys, locks, size, filter }: {
           <div class="chart-corner" style={{ width: `${ROWHEAD_W}px`, height: `${HEAD_H}px` }}>Key \ lock</div>
           {heads}
         </div>
-        <div class="chart-body" style={{ width: `${width}px`, height: `${rows * RH}px`, backgroundPosition: `${ROWHEAD_W}px 0` }}>
+        <div class="chart-body" style={{ width: `${width}px`, height: `${rows * RH}px` }}>
+          <Lines r0={r0} r1={r1} c0={c0} c1={c1} />
           <div class="chart-rowheads" style={{ width: `${ROWHEAD_W}px`, height: `${rows * RH}px` }}>{rowHeads}</div>
           {marks}
         </div>

@@ -18,7 +18,7 @@ import { maxWafersOf, tallStackWarning } from '../../state/wafers';
 import type { LockRow, PinKit } from '../../api/api';
 import { FilterBox } from '../../components/filter_box';
 import { CylinderBlock, blockHeight } from './cylinder_block';
-import { itemAt, itemCount, stackRowsOf, type Shape } from './layout';
+import { itemAt, itemCount, itemSizes, stackRowsOf, type Shape } from './layout';
 import './pinning.css';
 
 const BLOCK_MIN_W = 300;
@@ -80,17 +80,16 @@ function PinningView() {
   const shape: Shape = last ? { doors: last.doors, rooms: last.matches - last.doors, perLine } : { doors: 0, rooms: 0, perLine };
   const wafers = summary?.wafers ?? [];
   const lineHeight = (door: boolean) => blockHeight(stackRowsOf(wafers, door)) + 10;
-  const sizeOf = (i: number): number => {
-    const it = itemAt(shape, i);
-    return !it || 'head' in it ? HEAD_H : lineHeight(it.door);
-  };
+  const sizeOf = itemSizes(shape, HEAD_H, lineHeight(true), lineHeight(false));
   // Until the back end has said how many locks this filter keeps, the first window is asked for.
   if (summary && !last) locks.row(0);
 
   const virtualizer = useRef<Virtualizer<HTMLDivElement, Element> | null>(null);
+  // One line past each edge: a line holds a few blocks of whole pin tables, each a few hundred
+  // pixels tall, so more would double what is laid out when the view opens.
   if (!virtualizer.current) {
     virtualizer.current = new Virtualizer<HTMLDivElement, Element>({
-      count: 0, getScrollElement: () => scroller.current, estimateSize: () => HEAD_H, overscan: 4,
+      count: 0, getScrollElement: () => scroller.current, estimateSize: () => HEAD_H, overscan: 1,
       scrollToFn: elementScroll, observeElementRect, observeElementOffset, onChange: () => setTick((t) => t + 1),
     });
   }

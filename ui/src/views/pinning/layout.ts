@@ -32,6 +32,18 @@ export function itemCount(shape: Shape): number {
   return sections(shape).reduce((sum, s) => sum + 1 + s.lines, 0);
 }
 
+/** The height of each item: `head` for a heading, `door` or `room` for a line of blocks. The list
+ *  asks it of every item whenever its shape changes (a system of 100,000 cylinders has some 34,000
+ *  lines), so the sections are worked out once, not once per item. */
+export function itemSizes(shape: Shape, head: number, door: number, room: number): (i: number) => number {
+  const parts = sections(shape);
+  return (i) => {
+    const s = parts.find((p) => i >= p.start && i <= p.start + p.lines);
+    if (!s) return head;
+    return i === s.start ? head : s.door ? door : room;
+  };
+}
+
 /** Item `i`: a heading, or a line of blocks given as rows of the lock window (doors come first in
  *  it, so a room line's `first` counts past the doors). */
 export function itemAt(shape: Shape, i: number): Item | null {

@@ -45,8 +45,14 @@ const COLUMNS: Column[] = ([
   { title: 'Qty', width: '3em', align: 'right' },
 ] as Column[]).map((c) => ({ ...c, sortable: c.title in SORT_BY }));
 
-/** A row whose page is still being read: as high as the others, saying so in its first cell. */
-const loadingRow = () => [<span class="muted">Loading…</span>, ...COLUMNS.slice(1).map(() => '')];
+/** A row whose page is still being read: as high as the others, saying so in its first cell. Its
+ *  cells are the same elements as a key's, empty: a row's elements pass from key to key as the
+ *  table scrolls, and a long scroll shows each row loading before its key, so a different shape
+ *  would build every cell anew twice. */
+const loadingRow = () => [
+  <span class="muted">Loading…</span>, '', <span class="mono" />, <span class="mono" />, <span class="mono cell" />, '',
+  ...FIELDS.map((f) => <span class="cell" data-field={f} />),
+];
 
 const LAYOUT = 'schedule';
 
