@@ -30,6 +30,7 @@ const std::vector<Menu>& menu() {
     static const std::vector<Menu> bar = {
         {"File",
          {item("New project", "new", Shortcut::New), item("Open project from a file...", "open", Shortcut::Open),
+          item("Import bitting list...", "survey:import"),
           separator(), item("Save project", "save", Shortcut::Save), item("Save a copy...", "savecopy"), separator(),
           item("Back up all projects...", "backup"), item("Restore from a backup...", "restore"), separator(),
           item("Open data folder", "folder"), separator(), exit_item()}},

@@ -116,10 +116,10 @@ class Protocol(DataFolderTest):
         self.assertEqual([m["title"] for m in bar], ["File", "Print and export", "Settings", "Help"])
         self.assertEqual(bar[0]["items"][:3], [{"label": "New project", "command": "new"},
                                                {"label": "Open project from a file...", "command": "open"},
-                                               {"separator": True}])
+                                               {"label": "Import bitting list...", "command": "survey:import"}])
         self.assertEqual(bar[0]["items"][-1], {"label": "Exit", "command": None})
         commands = [i["command"] for m in bar for i in m["items"] if i.get("command")]
-        self.assertEqual(commands, ["new", "open", "save", "savecopy", "backup", "restore", "folder", "x:pin_html",
+        self.assertEqual(commands, ["new", "open", "survey:import", "save", "savecopy", "backup", "restore", "folder", "x:pin_html",
                                     "x:pin_xlsx", "x:sched_html", "x:sched_xlsx", "x:html", "x:xlsx",
                                     "x:order_xlsx", "x:order_html", "x:order_csv", "set:business", "set:app",
                                     "set:print", "guide", "about"])

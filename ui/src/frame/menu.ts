@@ -4,6 +4,7 @@
 import { say } from '../state/messages';
 import { openExport } from '../components/export_dialog';
 import { backup, createProject, importProject, openDataFolder, restore, save, saveCopy } from '../actions/project';
+import { importSurvey } from '../actions/survey';
 import { showAppColours } from '../settings/app_colours';
 import { showBusiness } from '../settings/business';
 import { showPrintColours } from '../settings/print_colours';
@@ -15,6 +16,7 @@ const EXPORT = 'x:';  // 'x:<kind>' opens the export dialog for that print-out
 const COMMANDS = new Map<string, () => unknown>([
   ['new', createProject],
   ['open', importProject],
+  ['survey:import', importSurvey],
   ['save', save],
   ['savecopy', saveCopy],
   ['backup', backup],

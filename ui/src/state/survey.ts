@@ -214,3 +214,12 @@ export function withExpansion(p: Project, answer: SurveyExpansion, also: string[
   ];
   return withRecord(p, { keys, locks });
 }
+
+/** The names an error object quotes ("...key \"A2\" stands under \"AX\"..."): the keys or locks at
+ *  fault, so the error can be shown beside them. */
+export function namedIn(error: string | null): Set<string> {
+  const out = new Set<string>();
+  if (!error) return out;
+  for (const m of error.matchAll(/"([^"]*)"/g)) out.add(m[1]);
+  return out;
+}

@@ -11,7 +11,7 @@ import { appStore } from '../../state/app';
 import type { AuditLockRow, AuditSort, HeldAudit, Project } from '../../api/api';
 import { auditStore, auditWindows, basisOf, otherProject, requestAudit, sameBasis } from '../../state/audit';
 import { useRowWindows } from '../../components/use_rows';
-import { Summary } from './summary';
+import { Summary } from '../../components/audit_summary';
 import { LostKey } from './lost_key';
 import { kindWord, listed } from '../../state/audit_words';
 import { doorsOf, lockKeysWithDoors } from '../../state/lock_doors';
