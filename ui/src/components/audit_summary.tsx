@@ -1,5 +1,6 @@
-// An audit's summary (the Audit view's, and the expansion wizard's of a recorded system with its proposal):
-// back end lists the first few of each finding and counts them all.
+// An audit's summary, in the Audit view and in the expansion wizard of a recorded system: four
+// findings, each "none" in plain words or what is wrong and where. The back end lists the first few
+// of each finding and counts them all.
 import type { ComponentChildren } from 'preact';
 import type { HeldAudit, Project } from '../api/api';
 import { FILED_DOWN, listed, plural } from '../state/audit_words';

@@ -15,6 +15,8 @@ import { Summary } from '../../components/audit_summary';
 import { LostKey } from './lost_key';
 import { kindWord, listed } from '../../state/audit_words';
 import { doorsOf, lockKeysWithDoors } from '../../state/lock_doors';
+import { surveyOf } from '../../state/survey';
+import { SurveyAudit } from './survey_audit';
 import './audit.css';
 
 /** How long the view waits after it is shown before it audits (a quick pass through it costs nothing). */
@@ -116,7 +118,37 @@ function useLockDoors(project: Project | null): Map<string, string> | null {
 }
 const NO_KEYS = new Map<string, string>();
 
+type Audited = 'generated' | 'survey';
+
+/** A project holding a recorded system audits either that or the system generated here. */
+function AuditedSwitch({ value, onChange }: { value: Audited; onChange: (v: Audited) => void }) {
+  const option = (v: Audited, text: string) => (
+    <label class="check"><input type="radio" name="audit-of" id={`audit-of-${v}`} checked={value === v} onChange={() => onChange(v)} />{text}</label>
+  );
+  return (
+    <fieldset class="card audit-of">
+      <legend>Audit</legend>
+      {option('survey', 'Recorded system (survey)')}
+      {option('generated', 'Generated system')}
+    </fieldset>
+  );
+}
+
 export function AuditView() {
+  const { project } = useStore(projectStore);
+  const [audited, setAudited] = useState<Audited>('survey');
+  if (project && surveyOf(project)) {
+    return (
+      <div class="audit">
+        <AuditedSwitch value={audited} onChange={setAudited} />
+        {audited === 'survey' ? <SurveyAudit project={project} /> : <GeneratedAudit />}
+      </div>
+    );
+  }
+  return <div class="audit"><GeneratedAudit /></div>;
+}
+
+function GeneratedAudit() {
   const { project } = useStore(projectStore);
   const st = useStore(auditStore);
   const { summary } = useStore(heldDesignStore);
@@ -148,7 +180,7 @@ export function AuditView() {
   const runAgain = () => { asked.current = true; void requestAudit(project, true); };
 
   return (
-    <div class="audit">
+    <>
       <section class="card audit-summary" aria-labelledby="audit-summary-title" aria-busy={running}>
         <div class="card-head">
           <h2 id="audit-summary-title">Summary</h2>
@@ -174,6 +206,6 @@ export function AuditView() {
           its locks can no longer be read. */}
       {shown && <LocksTable result={shown} doors={doors} gone={!!stale && summary?.handle !== shown.handle} />}
       <LostKey project={project} summary={summary} doors={doors} />
-    </div>
+    </>
   );
 }

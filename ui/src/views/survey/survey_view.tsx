@@ -11,7 +11,7 @@ import { appStore, keywayDefaults } from '../../state/app';
 import { keywayNumbers } from '../../state/system';
 import { keyTree, namedIn, surveyOf } from '../../state/survey';
 import { importSurvey } from '../../actions/survey';
-import { useSurveyAnswer } from './use_survey_answer';
+import { useSurveyAnswer } from '../../components/use_survey_answer';
 import { deleteKey, deleteLock, editKeyDialog, editLockDialog } from './forms';
 import { openExpansion } from './expand_wizard';
 import './survey.css';

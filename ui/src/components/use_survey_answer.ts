@@ -1,7 +1,7 @@
 // The back end's answer about the open project's record, asked again whenever the record changes
 // (a short pause first, so typing is not one call per key); the newest answer wins.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { isCancelled, isError, type Answer, type Project } from '../../api/api';
+import { isCancelled, isError, type Answer, type Project } from '../api/api';
 
 const PAUSE_MS = 120;
 
