@@ -2,7 +2,7 @@
 // them by row and column (nothing is imported); a sound one shows its key tree, its locks and the
 // columns it did not read, and "Create project" opens a new, unsaved project holding it. Every text
 // of the file is shown as text.
-import { useState } from 'preact/hooks';
+import { useMemo, useState } from 'preact/hooks';
 import { api, isCancelled, isError, type KeywayDefaults, type KeywayTable, type SurveyImport, type SurveyKeyway } from '../api/api';
 import { appStore, keywayDefaults } from '../state/app';
 import { CUSTOM, keywayNumbers, textOf, whole } from '../state/system';
@@ -118,7 +118,7 @@ function Problems({ answer }: { answer: SurveyImport }) {
 
 function Preview({ answer }: { answer: SurveyImport }) {
   const s = answer.survey!;
-  const tree = keyTree(s.keys);
+  const tree = useMemo(() => keyTree(s.keys), [s]);
   return (
     <section class="import-preview" aria-label="What the list holds">
       <p id="import-summary">
