@@ -12,6 +12,6 @@ import { orderView } from '../views/order';
 import { keywaysView } from '../views/keyways';
 import { decoderView } from '../views/decoder';
 
-export const VIEWS: ViewDef[] = [projectsView, designView, scheduleView, pinningView, lockChartView, surveyView, auditView, orderView, keywaysView, decoderView];
+export const VIEWS: ViewDef[] = [projectsView, designView, scheduleView, pinningView, lockChartView, auditView, surveyView, orderView, keywaysView, decoderView];
 
 export function findView(id: string): ViewDef | undefined { return VIEWS.find((v) => v.id === id); }
