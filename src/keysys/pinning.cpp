@@ -4,6 +4,9 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <future>
+#include <iterator>
+#include <thread>
 
 #include "core/error.h"
 
@@ -93,19 +96,16 @@ ChamberStack _stack(std::vector<int> depths) {
     return stack_of_sorted(depths.data(), depths.data() + depths.size());
 }
 
-std::vector<Cylinder> pinning(const Generation& gen) {
-    std::vector<Cylinder> out;
-    size_t change_keys = 0;
-    for (const KeyNode& n : gen.nodes) change_keys += n.level == gen.levels;
-    if (change_keys == 0) return out;
-    check_pinnable(gen);
+namespace {
+
+// The room cylinders of the change keys among nodes [begin, end), appended to `out` in node order.
+// `bits`: the cuts lie within 64 depth numbers from `low`, so depth sets are bit sets.
+void pin_nodes(const Generation& gen, size_t begin, size_t end, bool bits, int low, std::vector<Cylinder>& out) {
     const size_t pins = static_cast<size_t>(gen.spec.pins);
-    out.reserve(change_keys);
-    int low = 0;
-    const bool bits = small_depth_range(gen, pins, low);
     std::vector<const KeyNode*> chain;
     std::vector<int> depths;
-    for (const KeyNode& n : gen.nodes) {
+    for (size_t i = begin; i < end; ++i) {
+        const KeyNode& n = gen.nodes[i];
         if (n.level != gen.levels) continue;
         chain.clear();
         for (const KeyNode* k = &n;; k = &gen.nodes[static_cast<size_t>(k->parent)]) {
@@ -120,9 +120,9 @@ std::vector<Cylinder> pinning(const Generation& gen) {
         size_t length = 0;
         for (const KeyNode* k : chain) length += code_or_id(*k).size() + 2;
         c.opens.reserve(length);
-        for (size_t i = chain.size(); i-- > 0;) {
-            c.opens += code_or_id(*chain[i]);
-            if (i) c.opens += ", ";
+        for (size_t j = chain.size(); j-- > 0;) {
+            c.opens += code_or_id(*chain[j]);
+            if (j) c.opens += ", ";
         }
         c.chambers.reserve(pins);
         for (size_t ch = 0; ch < pins; ++ch) {
@@ -135,12 +135,45 @@ std::vector<Cylinder> pinning(const Generation& gen) {
             depths.clear();
             for (const KeyNode* k : chain) depths.push_back(k->cuts[ch]);
             std::sort(depths.begin(), depths.end());
-            auto end = std::unique(depths.begin(), depths.end());
-            c.chambers.push_back(stack_of_sorted(depths.data(), depths.data() + (end - depths.begin())));
+            auto last = std::unique(depths.begin(), depths.end());
+            c.chambers.push_back(stack_of_sorted(depths.data(), depths.data() + (last - depths.begin())));
         }
         finish(c);
         out.push_back(std::move(c));
     }
+}
+
+// Below this many change keys a second thread costs more than it saves.
+constexpr size_t kPinInTwoFrom = 20000;
+
+}  // namespace
+
+std::vector<Cylinder> pinning(const Generation& gen) {
+    std::vector<Cylinder> out;
+    size_t change_keys = 0;
+    for (const KeyNode& n : gen.nodes) change_keys += n.level == gen.levels;
+    if (change_keys == 0) return out;
+    check_pinnable(gen);
+    int low = 0;
+    const bool bits = small_depth_range(gen, static_cast<size_t>(gen.spec.pins), low);
+    const size_t nodes = gen.nodes.size();
+    if (change_keys < kPinInTwoFrom || std::thread::hardware_concurrency() < 2) {
+        out.reserve(change_keys);
+        pin_nodes(gen, 0, nodes, bits, low, out);
+        return out;
+    }
+    // Every cylinder depends on its own key's chain alone, so a large system is pinned in two
+    // halves at once: the window waits on this whenever an option of the system is toggled.
+    size_t middle = 0;
+    for (size_t seen = 0; middle < nodes && seen < change_keys / 2; ++middle) seen += gen.nodes[middle].level == gen.levels;
+    std::vector<Cylinder> second;
+    second.reserve(change_keys - change_keys / 2);
+    // The future's destructor waits, so the second half is finished even when the first fails.
+    std::future<void> later = std::async(std::launch::async, [&] { pin_nodes(gen, middle, nodes, bits, low, second); });
+    out.reserve(change_keys);
+    pin_nodes(gen, 0, middle, bits, low, out);
+    later.get();
+    std::move(second.begin(), second.end(), std::back_inserter(out));
     return out;
 }
 

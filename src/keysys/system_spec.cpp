@@ -51,13 +51,6 @@ const Json& list_member(const Json& system, const char* name, const char* what) 
     return *v;
 }
 
-std::optional<std::string> keyway_id(const Json& system) {
-    const Json* kw = core::member(system, "keyway");
-    if (!kw) return std::string(DEFAULT_KEYWAY_ID);
-    if (kw->is_string()) return kw->get<std::string>();
-    return std::nullopt;
-}
-
 // The first `pins` cuts of `tmk`, each a whole number. Planning needs a cut for every chamber.
 void read_tmk(const Json& system, Reading reading, SystemSpec& spec) {
     const Json& tmk = list_member(system, "tmk", "the top master's cuts");
@@ -167,6 +160,13 @@ void read_chambers(const Json& system, SystemSpec& spec) {
 
 }  // namespace
 
+std::optional<std::string> keyway_id_of(const Json& system) {
+    const Json* kw = core::member(system, "keyway");
+    if (!kw) return std::string(DEFAULT_KEYWAY_ID);
+    if (kw->is_string()) return kw->get<std::string>();
+    return std::nullopt;
+}
+
 std::vector<int> ChamberSpec::depths() const {
     std::vector<int> out;
     out.reserve(slots.size());
@@ -178,7 +178,7 @@ std::vector<int> ChamberSpec::depths() const {
 SystemSpec read_system(const Json& keyways, const Json& system, Reading reading) {
     SystemSpec spec;
     spec.keyway = keyway_spec(keyways, system);
-    spec.keyway_id = keyway_id(system);
+    spec.keyway_id = keyway_id_of(system);
     read_tmk(system, reading, spec);
     spec.levels = read_levels(system);
     if (reading == Reading::Planning)

@@ -52,6 +52,10 @@ enum class Reading {
                // TMK must give a cut for every chamber
 };
 
+// The id the keyway of a description (a system or a survey) goes by: "SC1" when it names none;
+// nothing when it is not text.
+std::optional<std::string> keyway_id_of(const core::Json& description);
+
 // Reads `system`, its keyway looked up in `keyways`; fails on the first malformed member, naming
 // it and its value.
 SystemSpec read_system(const core::Json& keyways, const core::Json& system, Reading reading = Reading::Whole);
