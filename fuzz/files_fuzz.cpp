@@ -4,6 +4,8 @@
 //   's' settings.json: get_settings, then save_settings (which may set the file aside)
 //   'p' a project file: list_projects, load_project, export of it as the machine list
 //   'z' a backup archive: restore, then list_projects and the keyways operation
+//   'c' a bitting list or machine list: survey_import (a survey only when there are no problems,
+//       and at most 100 problems)
 // Invariants: nothing crashes; every operation answers a JSON object; no value read from a file
 // is nested deeper than the reader allows; the reader reads every text as the JSON library does;
 // restore writes nothing outside the data folder.
@@ -116,6 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (const auto it = loaded.find("project"); it != loaded.end() && it->is_object() && it->contains("system")) {
                 answer(api, platform, "export", Json::array({*it, "order_csv", Json::object({{"open_after", false}})}),
                        {core::path_text(work() / "out.csv")});
+            }
+            break;
+        }
+        case 'c': {
+            const fs::path list = work() / "in.csv";
+            core::write_file_atomic(list, content);
+            const Json read = answer(api, platform, "survey_import", Json::array({Json::object({{"keyway", "SC1"}})}),
+                                     {core::path_text(list)});
+            if (read.contains("survey")) {
+                const Json& problems = read["problems"];
+                if (problems.size() > 100 || read["survey"].is_null() == problems.empty()) std::abort();
             }
             break;
         }

@@ -23,6 +23,7 @@
 #include "app/paths.h"
 #include "app/projects.h"
 #include "app/settings.h"
+#include "app/survey_import.h"
 #include "core/error.h"
 #include "core/files.h"
 #include "core/json_writer.h"
@@ -204,6 +205,7 @@ const Operation OPERATIONS[] = {
      [](Context& c, Platform&, Json& a) { return text(save_project(c, a[0])); }},
     {"delete_project", 1, 1, "file", [](Context& c, Platform&, Json& a) { return text(delete_project(c, a[0])); }},
     {"import_project", 0, 0, "", [](Context& c, Platform& p, Json&) { return text(import_project(c, p)); }},
+    {"survey_import", 1, 1, "keyway", [](Context& c, Platform& p, Json& a) { return text(survey_import(c, p, a[0])); }},
     {"save_project_copy", 1, 1, "project",
      [](Context& c, Platform& p, Json& a) { return text(save_project_copy(c, p, a[0])); }},
     {"backup", 0, 0, "", [](Context& c, Platform& p, Json&) { return text(backup(c, p)); }},
