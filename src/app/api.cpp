@@ -23,6 +23,7 @@
 #include "app/paths.h"
 #include "app/projects.h"
 #include "app/settings.h"
+#include "app/survey_expand_op.h"
 #include "app/survey_import.h"
 #include "core/error.h"
 #include "core/files.h"
@@ -243,6 +244,8 @@ const Operation OPERATIONS[] = {
      [](Context& c, Platform&, Json& a) { return opens_locks(c.designs(), a[0], a[1]); }},
     {"label_moves", 3, 3, "handle, system, labels",
      [](Context& c, Platform&, Json& a) { return c.designs().label_moves(c.keyways(), a[0], a[1], a[2]); }},
+    {"survey_expand", 2, 2, "project, request",
+     [](Context& c, Platform&, Json& a) { return text(survey_expand_op(c, a[0], a[1])); }},
 };
 
 void check_count(const Operation& op, const Json& args) {
