@@ -12,7 +12,7 @@ import { SC1_BAD_CSV, SC1_CSV } from './survey_fixture.mjs';
 const skip = noDialogHook();
 
 /** The cells of the rows of the virtual table labelled `label`, as drawn. */
-const tableRows = (page, label) => page.$$eval(`[role="table"][aria-label="${label}"] .vtable-row`,
+const tableRows = (page, label) => page.$$eval(`[role="table"][aria-label="${label}"] .vtable-body .vtable-row`,
   (rows) => rows.map((r) => [...r.querySelectorAll('[role="cell"]')].map((c) => c.textContent.trim())));
 
 test('a bitting list imported, edited by an expansion and audited', { skip }, async () => {
