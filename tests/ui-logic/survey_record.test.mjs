@@ -16,6 +16,9 @@ test('the key tree puts each key before the keys under it, in record order, and 
   const rows = S.keyTree(broken);
   assert.equal(rows.length, broken.length);
   assert.deepEqual(rows.filter((r) => !r.reached).map((r) => broken[r.index].tag), ['X', 'P', 'Q']);
+  // New keys go under the top key or a master: one with keys under it, or one whose keys are not recorded.
+  assert.deepEqual(S.mastersOf(SC1_SURVEY), ['GM', 'A', 'B']);
+  assert.deepEqual(S.mastersOf({ ...SC1_SURVEY, keys: [...SC1_SURVEY.keys, { tag: 'D', bitting: '95562', under: 'GM', master: true }] }), ['GM', 'A', 'B', 'D']);
 });
 
 test('an imported record becomes a new project that older readers open as a one-key system', () => {

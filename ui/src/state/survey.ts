@@ -223,3 +223,10 @@ export function namedIn(error: string | null): Set<string> {
   for (const m of error.matchAll(/"([^"]*)"/g)) out.add(m[1]);
   return out;
 }
+
+/** The keys new keys can go under: the top key and every master (a key with keys under it, or one
+ *  recorded as a master whose keys are not), in record order. */
+export function mastersOf(s: Survey): string[] {
+  const above = new Set(s.keys.map((k) => k.under));
+  return s.keys.filter((k) => k.under === '' || k.master || above.has(k.tag)).map((k) => k.tag);
+}

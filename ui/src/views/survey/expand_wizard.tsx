@@ -9,15 +9,15 @@ import {
 import { showDialog } from '../../components/dialogs';
 import { edit } from '../../state/project';
 import { say } from '../../state/messages';
-import { surveyOf, withExpansion } from '../../state/survey';
+import { mastersOf, surveyOf, withExpansion } from '../../state/survey';
 import { auditShape } from '../../state/survey_audit';
 import { whole } from '../../state/system';
 import { Summary } from '../../components/audit_summary';
 
-export function openExpansion(project: Project, built: SurveyBuilt | null): void {
+export function openExpansion(project: Project): void {
   void showDialog<void>({
     title: 'Add keys', cancel: undefined, choices: [], wide: true,
-    body: (close) => <Wizard project={project} built={built} close={close} />,
+    body: (close) => <Wizard project={project} close={close} />,
   });
 }
 
@@ -27,9 +27,9 @@ interface Proposal { ask: ExpandAsk; answer: SurveyExpansion; built: SurveyBuilt
 /** The most locks offered as a checklist; a longer list takes labels typed. */
 const CHECKLIST_MOST = 300;
 
-function Wizard({ project, built, close }: { project: Project; built: SurveyBuilt | null; close: () => void }) {
+function Wizard({ project, close }: { project: Project; close: () => void }) {
   const survey = surveyOf(project)!;
-  const masters = built ? built.keys.filter((k) => k.kind !== 'Change').map((k) => k.tag) : survey.keys.filter((k) => k.under === '').map((k) => k.tag);
+  const masters = mastersOf(survey);
   const [newMaster, setNewMaster] = useState(false);
   const [under, setUnder] = useState(masters[0] ?? '');
   const [tag, setTag] = useState('');

@@ -76,7 +76,7 @@ function KeysCard({ project, survey, built, named, pins }: { project: Project; s
         <h2 id="survey-keys-title">Keys ({survey.keys.length.toLocaleString('en-US')})</h2>
         <span class="spacer" />
         <button type="button" id="survey-add-key" onClick={() => editKeyDialog(null, pins)}>Add key…</button>
-        <button type="button" id="survey-expand" onClick={() => openExpansion(project, built)}>Add keys…</button>
+        <button type="button" id="survey-expand" onClick={() => openExpansion(project)}>Add keys…</button>
       </div>
       <VirtualTable label="Keys of the recorded system" count={tree.length} height="340px" rowHeight={KEY_ROW_HEIGHT}
         empty="No keys recorded."
