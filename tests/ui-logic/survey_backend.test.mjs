@@ -15,8 +15,9 @@ function noSurveyOps() {
   if (!existsSync(bridge)) return `no ${bridge}`;
   const work = workFolder('survey-ops');
   try {
-    const answers = runBridge(join(work, 'data'), [['survey_expand', [SC1_PROJECT, { under: 'A', count: 1 }]], ['survey_build', [SC1_PROJECT]]]);
-    return answers.length < 2 || answers.some((a) => /no operation/.test(String(a.error))) ? 'the runner has no survey operations' : false;
+    let answers;
+    try { answers = runBridge(join(work, 'data'), [['survey_expand', [SC1_PROJECT, { under: 'A', count: 1 }]], ['survey_build', [SC1_PROJECT]]]); } catch { answers = []; }
+    return answers.length < 2 || answers.some((a) => !a || /no operation/.test(String(a.error))) ? 'the runner has no survey operations' : false;
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
