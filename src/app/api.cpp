@@ -10,6 +10,7 @@
 #endif
 
 #include "app/audit_ops.h"
+#include "app/survey_ops.h"
 #include "app/backup.h"
 #include "app/decoder_log.h"
 #include "app/export_kinds.h"
@@ -217,6 +218,10 @@ const Operation OPERATIONS[] = {
     {"audit", 1, 1, "project", [](Context& c, Platform&, Json& a) { return audit_project(c, a[0]); }},
     {"opens", 2, 2, "project, bitting",
      [](Context& c, Platform&, Json& a) { return text(bitting_opens(c, a[0], a[1])); }},
+    {"survey_build", 1, 1, "project", [](Context& c, Platform&, Json& a) { return survey_build(c, a[0]); }},
+    {"survey_audit", 1, 1, "project", [](Context& c, Platform&, Json& a) { return survey_audit(c, a[0]); }},
+    {"survey_opens", 2, 2, "project, bitting",
+     [](Context& c, Platform&, Json& a) { return text(survey_opens(c, a[0], a[1])); }},
     {"order_preview", 1, 1, "project", [](Context& c, Platform&, Json& a) { return text(order_preview(c, a[0])); }},
     {"get_layout", 0, 0, "", [](Context& c, Platform&, Json&) { return text(get_layout(c)); }},
     {"set_layout", 2, 2, "table, layout",

@@ -21,11 +21,8 @@ report::Built built_of(const Context& context, const Json& project) {
 
 }  // namespace
 
-std::string audit_project(const Context& context, const Json& project) {
-    const report::Built built = built_of(context, project);
-    const keysys::Audit a = keysys::audit(built.gen, built.cylinders, built.doors);
-    const keysys::Generation& gen = built.gen;
-
+std::string audit_answer(const keysys::Audit& a, const keysys::Generation& gen, const Json& project,
+                         const LockLabel& label, const OpensOf& opens) {
     std::string out;
     out.reserve(1024 + a.locks.size() * 96);
     core::JsonWriter w(out);
@@ -52,7 +49,7 @@ std::string audit_project(const Context& context, const Json& project) {
     w.key("interchange");
     w.value(a.interchange);
     w.key("incidental_masters");
-    write_incidental(w, a, built);
+    write_incidental(w, a, label);
     w.key("cut_down");
     w.begin_array();
     for (const keysys::CutDown& c : a.cut_down) {
@@ -65,9 +62,34 @@ std::string audit_project(const Context& context, const Json& project) {
     }
     w.end_array();
     w.key("existing");
-    write_existing(w, project, built);
+    write_existing(w, project, gen, opens, label);
     w.end_object();
     return out;
+}
+
+Json opens_answer(const std::vector<int>& cuts, const keysys::Opening& opening, const keysys::Generation& gen,
+                  const LockLabel& label, const LockLabel& kind) {
+    Json result = Json::object();
+    result["cuts"] = cuts;
+    result["key"] = opening.key < 0 ? Json() : Json(gen.nodes[static_cast<size_t>(opening.key)].id);
+    Json locks = Json::array();
+    for (const keysys::LockTurn& t : opening.locks) {
+        Json lock = Json::object();
+        lock["label"] = label(t.lock);
+        lock["kind"] = kind(t.lock);
+        lock["designed"] = t.designed;
+        locks.push_back(std::move(lock));
+    }
+    result["locks"] = std::move(locks);
+    return result;
+}
+
+std::string audit_project(const Context& context, const Json& project) {
+    const report::Built built = built_of(context, project);
+    const keysys::Audit a = keysys::audit(built.gen, built.cylinders, built.doors);
+    return audit_answer(
+        a, built.gen, project, [&](size_t lock) -> const std::string& { return lock_label(built, lock); },
+        [&](const std::vector<int>& cuts) { return keysys::opens(built.gen, built.cylinders, built.doors, cuts); });
 }
 
 Json bitting_opens(const Context& context, const Json& project, const Json& bitting) {
@@ -75,20 +97,9 @@ Json bitting_opens(const Context& context, const Json& project, const Json& bitt
     const report::Built built = built_of(context, project);
     const std::vector<int> cuts = keysys::read_bitting(text, built.gen.spec.pins);
     const keysys::Opening opening = keysys::opens(built.gen, built.cylinders, built.doors, cuts);
-
-    Json result = Json::object();
-    result["cuts"] = cuts;
-    result["key"] = opening.key < 0 ? Json() : Json(built.gen.nodes[static_cast<size_t>(opening.key)].id);
-    Json locks = Json::array();
-    for (const keysys::LockTurn& t : opening.locks) {
-        Json lock = Json::object();
-        lock["label"] = lock_label(built, t.lock);
-        lock["kind"] = lock_kind(built, t.lock);
-        lock["designed"] = t.designed;
-        locks.push_back(std::move(lock));
-    }
-    result["locks"] = std::move(locks);
-    return result;
+    return opens_answer(
+        cuts, opening, built.gen, [&](size_t lock) -> const std::string& { return lock_label(built, lock); },
+        [&](size_t lock) -> const std::string& { return lock_kind(built, lock); });
 }
 
 }  // namespace tolvik::app

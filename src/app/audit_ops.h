@@ -5,8 +5,12 @@
 // system from the project as the print-outs do, and change nothing.
 #include <string>
 
+#include <vector>
+
+#include "app/audit_parts.h"
 #include "app/context.h"
 #include "core/json.h"
+#include "keysys/audit.h"
 
 namespace tolvik::app {
 
@@ -15,5 +19,12 @@ namespace tolvik::app {
 std::string audit_project(const Context& context, const core::Json& project);
 
 core::Json bitting_opens(const Context& context, const core::Json& project, const core::Json& bitting);
+
+// The answers of both over any keys and locks: {locks, interchange, incidental_masters, cut_down,
+// existing} and {cuts, key, locks}.
+std::string audit_answer(const keysys::Audit& audit, const keysys::Generation& gen, const core::Json& project,
+                         const LockLabel& label, const OpensOf& opens);
+core::Json opens_answer(const std::vector<int>& cuts, const keysys::Opening& opening, const keysys::Generation& gen,
+                        const LockLabel& label, const LockLabel& kind);
 
 }  // namespace tolvik::app

@@ -32,6 +32,10 @@ void write_ids(core::JsonWriter& w, const keysys::Generation& gen, const std::ve
 }
 
 void write_incidental(core::JsonWriter& w, const keysys::Audit& a, const profile::Design& d) {
+    write_incidental(w, a, [&](size_t lock) -> const std::string& { return lock_label(d, lock); });
+}
+
+void write_incidental(core::JsonWriter& w, const keysys::Audit& a, const LockLabel& label) {
     w.begin_object();
     w.key("count");
     w.value(a.incidental_masters);
@@ -45,7 +49,7 @@ void write_incidental(core::JsonWriter& w, const keysys::Audit& a, const profile
         w.value(m.locks);
         w.key("labels");
         w.begin_array();
-        for (size_t lock : m.first_locks) w.value(lock_label(d, lock));
+        for (size_t lock : m.first_locks) w.value(label(lock));
         w.end_array();
         w.end_object();
     }
@@ -55,6 +59,14 @@ void write_incidental(core::JsonWriter& w, const keysys::Audit& a, const profile
 
 void write_existing(core::JsonWriter& w, const Json& project, const profile::Design& d,
                     std::optional<size_t> most_opens) {
+    write_existing(
+        w, project, d.gen,
+        [&](const std::vector<int>& cuts) { return keysys::opens(d.gen, d.cylinders, d.doors, cuts); },
+        [&](size_t lock) -> const std::string& { return lock_label(d, lock); }, most_opens);
+}
+
+void write_existing(core::JsonWriter& w, const Json& project, const keysys::Generation& gen, const OpensOf& opens,
+                    const LockLabel& label, std::optional<size_t> most_opens) {
     w.begin_array();
     const Json* existing = core::member(project, "existing");
     if (!existing || !existing->is_array()) {
@@ -62,15 +74,15 @@ void write_existing(core::JsonWriter& w, const Json& project, const profile::Des
         return;
     }
     // Nothing matches a keyway given as anything but text.
-    const std::optional<std::string>& id = d.gen.system.keyway_id;
+    const std::optional<std::string>& id = gen.system.keyway_id;
     for (size_t i = 0; i < existing->size() && id; ++i) {
         const Json& entry = (*existing)[i];
         const Json* key_kw = core::member(entry, "keyway");
         if (!key_kw || !key_kw->is_string() || key_kw->get_ref<const std::string&>() != *id) continue;
         const std::string bitting = report::member_text(entry, "bitting");
-        if (!keysys::reads_as_bitting(bitting, d.gen.spec.pins)) continue;
-        const std::vector<int> cuts = keysys::read_bitting(bitting, d.gen.spec.pins);
-        const keysys::Opening opening = keysys::opens(d.gen, d.cylinders, d.doors, cuts);
+        if (!keysys::reads_as_bitting(bitting, gen.spec.pins)) continue;
+        const std::vector<int> cuts = keysys::read_bitting(bitting, gen.spec.pins);
+        const keysys::Opening opening = opens(cuts);
         w.begin_object();
         w.key("index");
         w.value(static_cast<long long>(i));
@@ -81,7 +93,7 @@ void write_existing(core::JsonWriter& w, const Json& project, const profile::Des
         w.key("opens");
         w.begin_array();
         const size_t shown = std::min(opening.locks.size(), most_opens.value_or(opening.locks.size()));
-        for (size_t t = 0; t < shown; ++t) w.value(lock_label(d, opening.locks[t].lock));
+        for (size_t t = 0; t < shown; ++t) w.value(label(opening.locks[t].lock));
         w.end_array();
         if (most_opens) {
             w.key("opens_count");

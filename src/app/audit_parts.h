@@ -3,6 +3,7 @@
 // lock's label and kind, key ids, the incidental masters and the project's existing keys.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +26,20 @@ const std::string& bitting_text(const core::Json& bitting);
 void write_ids(core::JsonWriter& w, const keysys::Generation& gen, const std::vector<int>& nodes,
                size_t most = SIZE_MAX);
 
+// The label of lock number `lock`, and what a bitting turns, over whatever locks were audited.
+using LockLabel = std::function<const std::string&(size_t lock)>;
+using OpensOf = std::function<keysys::Opening(const std::vector<int>& cuts)>;
+
 // {count, top: [{bitting, locks, labels}]}: the bittings that are no key and turn two or more locks.
 void write_incidental(core::JsonWriter& w, const keysys::Audit& audit, const profile::Design& design);
+void write_incidental(core::JsonWriter& w, const keysys::Audit& audit, const LockLabel& label);
 
 // The project's existing keys on this system's keyway whose bitting reads, with the labels of the
 // locks each turns: all of them, or with `most_opens` the first that many and "opens_count".
 void write_existing(core::JsonWriter& w, const core::Json& project, const profile::Design& design,
                     std::optional<size_t> most_opens = std::nullopt);
+// The same over any keys (`gen`'s keyway and id) and locks.
+void write_existing(core::JsonWriter& w, const core::Json& project, const keysys::Generation& gen,
+                    const OpensOf& opens, const LockLabel& label, std::optional<size_t> most_opens = std::nullopt);
 
 }  // namespace tolvik::app

@@ -1,6 +1,7 @@
 #include "keysys/audit.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,27 @@ private:
     std::vector<int> group_;  // per node: its level-2 ancestor (itself at level 2); -1 above
 };
 
+// Any locks, each meant for the keys listed with it (sorted node indices).
+class MeantPlan {
+public:
+    MeantPlan(const std::vector<Cylinder>& locks, const std::vector<std::vector<int>>& meant)
+        : locks_(locks), meant_(meant) {
+        if (meant.size() != locks.size())
+            fail(core::kValueError, std::to_string(locks.size()) + " locks were given with " +
+                                        std::to_string(meant.size()) + " lists of the keys they are meant for");
+    }
+
+    size_t size() const { return locks_.size(); }
+    const Cylinder& cylinder(size_t lock) const { return locks_[lock]; }
+    bool designed(size_t lock, int node) const {
+        return std::binary_search(meant_[lock].begin(), meant_[lock].end(), node);
+    }
+
+private:
+    const std::vector<Cylinder>& locks_;
+    const std::vector<std::vector<int>>& meant_;
+};
+
 bool turns(const Cylinder& cyl, const std::vector<int>& cuts) {
     if (cyl.chambers.size() != cuts.size()) return false;
     for (size_t ch = 0; ch < cuts.size(); ++ch) {
@@ -77,7 +99,9 @@ bool turns(const Cylinder& cyl, const std::vector<int>& cuts) {
 // of its cuts, the first chamber most significant.
 class Coder {
 public:
-    explicit Coder(const Generation& gen) : pins_(gen.spec.pins > 0 ? static_cast<size_t>(gen.spec.pins) : 0) {
+    // `locks`, when given, may be pinned for depths no key has: those are counted in too.
+    explicit Coder(const Generation& gen, const std::vector<Cylinder>* locks = nullptr)
+        : pins_(gen.spec.pins > 0 ? static_cast<size_t>(gen.spec.pins) : 0) {
         depths_.resize(pins_);
         for (const KeyNode& n : gen.nodes)
             if (n.cuts.size() < pins_)
@@ -90,6 +114,14 @@ public:
                 auto at = std::lower_bound(d.begin(), d.end(), n.cuts[ch]);
                 if (at == d.end() || *at != n.cuts[ch]) d.insert(at, n.cuts[ch]);
             }
+        if (locks)
+            for (const Cylinder& c : *locks)
+                for (size_t ch = 0; ch < pins_ && ch < c.chambers.size(); ++ch)
+                    for (int depth : c.chambers[ch].depths) {
+                        std::vector<int>& d = depths_[ch];
+                        auto at = std::lower_bound(d.begin(), d.end(), depth);
+                        if (at == d.end() || *at != depth) d.insert(at, depth);
+                    }
         weight_.assign(pins_, 1);
         unsigned long long w = 1;
         for (size_t ch = pins_; ch-- > 0;) {
@@ -113,6 +145,7 @@ public:
         return at == d.end() || *at != depth ? -1 : at - d.begin();
     }
     unsigned long long weight(size_t ch) const { return weight_[ch]; }
+    size_t radix(size_t ch) const { return depths_[ch].size(); }
 
     // False when a cut is one no key has in its chamber.
     bool encode(const std::vector<int>& cuts, unsigned long long& code) const {
@@ -271,8 +304,8 @@ bool no_deeper(const std::vector<int>& a, const std::vector<int>& b, size_t pins
 }
 
 // Bitting codes that are no key and turn two or more locks: how many, and the first few.
-void incidental_masters(std::vector<unsigned long long>& codes, const Coder& coder, const LockPlan& plan,
-                        Audit& out) {
+template <class Plan>
+void incidental_masters(std::vector<unsigned long long>& codes, const Coder& coder, const Plan& plan, Audit& out) {
     unsigned long long largest = 0;
     for (unsigned long long c : codes) largest = std::max(largest, c);
     radix_sort(codes, bit_width(largest));
@@ -369,10 +402,103 @@ void cut_down(const Generation& gen, const KeyTable& table, Audit& out) {
     }
 }
 
-}  // namespace
+// The keys `by_level[0, candidates)` as bit sets, 64 a word: per chamber and depth place, those
+// cut at least that deep there. The keys a key can be filed into are then the AND of one set per
+// chamber. Empty when the sets would take more than kMaxDeeperSetBytes.
+inline constexpr size_t kMaxDeeperSetBytes = size_t{64} << 20;
 
-Audit audit(const Generation& gen, const std::vector<Cylinder>& rooms, const std::vector<Cylinder>& doors) {
-    const LockPlan plan(gen, rooms, doors);
+class DeeperSets {
+public:
+    DeeperSets(const Generation& gen, const Coder& coder, const std::vector<int>& by_level, size_t candidates)
+        : words_((candidates + 63) / 64) {
+        const size_t pins = coder.pins();
+        size_t sets = 0;
+        first_.assign(pins + 1, 0);
+        for (size_t ch = 0; ch < pins; ++ch) {
+            first_[ch] = sets;
+            sets += coder.radix(ch);
+        }
+        first_[pins] = sets;
+        if (words_ == 0 || sets * words_ * sizeof(std::uint64_t) > kMaxDeeperSetBytes) return;
+        bits_.assign(sets * words_, 0);
+        for (size_t p = 0; p < candidates; ++p) {
+            const KeyNode& n = gen.nodes[static_cast<size_t>(by_level[p])];
+            for (size_t ch = 0; ch < pins; ++ch) {
+                const size_t place = static_cast<size_t>(coder.place(ch, n.cuts[ch]));
+                for (size_t j = 0; j <= place; ++j) bits_[(first_[ch] + j) * words_ + p / 64] |= std::uint64_t{1} << (p % 64);
+            }
+        }
+    }
+
+    bool usable() const { return !bits_.empty(); }
+
+    // Calls `each(p)` for every candidate p < `below` cut at least as deep as `cuts` in every chamber.
+    template <class Each>
+    void each_deeper(const Coder& coder, const std::vector<int>& cuts, size_t below, Each&& each) const {
+        const size_t pins = coder.pins();
+        const size_t words = (below + 63) / 64;
+        for (size_t w = 0; w < words; ++w) {
+            std::uint64_t m = w + 1 == words && below % 64 ? (std::uint64_t{1} << (below % 64)) - 1 : ~std::uint64_t{0};
+            for (size_t ch = 0; ch < pins && m; ++ch)
+                m &= bits_[(first_[ch] + static_cast<size_t>(coder.place(ch, cuts[ch]))) * words_ + w];
+            for (; m; m &= m - 1) each(w * 64 + static_cast<size_t>(std::countr_zero(m)));
+        }
+    }
+
+private:
+    size_t words_;
+    std::vector<size_t> first_;       // per chamber: its first set
+    std::vector<std::uint64_t> bits_;
+};
+
+// Keys that can be filed into a key of a smaller level, in any tree: each key is compared with
+// every key of a smaller level, so the work is bounded as for a generation.
+void cut_down_any(const Generation& gen, const Coder& coder, const KeyTable& table, Audit& out) {
+    const size_t pins = gen.spec.pins > 0 ? static_cast<size_t>(gen.spec.pins) : 0;
+    const std::vector<KeyNode>& nodes = gen.nodes;
+    std::vector<int> by_level(nodes.size());  // node indices by level, then node order
+    for (size_t i = 0; i < nodes.size(); ++i) by_level[i] = static_cast<int>(i);
+    std::stable_sort(by_level.begin(), by_level.end(),
+                     [&](int a, int b) { return nodes[static_cast<size_t>(a)].level < nodes[static_cast<size_t>(b)].level; });
+    // above[k]: how many of by_level have a smaller level than node k.
+    std::vector<size_t> above(nodes.size(), 0);
+    unsigned long long work = 0;
+    size_t candidates = 0;
+    for (size_t p = 0, first = 0; p < by_level.size(); ++p) {
+        const int level = nodes[static_cast<size_t>(by_level[p])].level;
+        if (p > 0 && nodes[static_cast<size_t>(by_level[p - 1])].level != level) first = p;
+        above[static_cast<size_t>(by_level[p])] = first;
+        work += first;
+        candidates = std::max(candidates, first);
+    }
+    if (work > kMaxCutDownComparisons)
+        fail(core::kLimitError, "checking which keys can be cut down would compare " + std::to_string(work) +
+                                    " pairs of keys, but an audit compares at most " +
+                                    std::to_string(kMaxCutDownComparisons));
+    const DeeperSets sets(gen, coder, by_level, candidates);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        CutDown c;
+        c.key = static_cast<int>(k);
+        const unsigned long long own = table.code_of(k);
+        const auto take = [&](size_t p) {
+            const size_t h = static_cast<size_t>(by_level[p]);
+            if (table.code_of(h) != own) c.to.push_back(static_cast<int>(h));
+        };
+        if (sets.usable()) {
+            sets.each_deeper(coder, nodes[k].cuts, above[k], take);
+        } else {
+            for (size_t p = 0; p < above[k]; ++p)
+                if (no_deeper(nodes[k].cuts, nodes[static_cast<size_t>(by_level[p])].cuts, pins)) take(p);
+        }
+        if (c.to.empty()) continue;
+        std::sort(c.to.begin(), c.to.end());
+        out.cut_down.push_back(std::move(c));
+    }
+}
+
+// Fails with kLimitError when the locks turn for more bittings in all than an audit tests.
+template <class Plan>
+unsigned long long total_operating(const Plan& plan) {
     unsigned long long total = 0;
     for (size_t lock = 0; lock < plan.size(); ++lock) {
         const unsigned long long phantom = plan.cylinder(lock).phantom;
@@ -384,9 +510,12 @@ Audit audit(const Generation& gen, const std::vector<Cylinder>& rooms, const std
                                                          : std::to_string(total)) +
                                     " bittings in all, but an audit tests at most " +
                                     std::to_string(kMaxAuditBittings));
+    return total;
+}
 
-    const Coder coder(gen);
-    const KeyTable table(coder, gen);
+// The audit's work over any locks: each lock's bittings looked up among the keys.
+template <class Plan>
+Audit audit_locks(const Plan& plan, const Coder& coder, const KeyTable& table, unsigned long long total) {
     Audit out;
     out.locks.reserve(plan.size());
     std::vector<unsigned long long> incidental;
@@ -398,6 +527,11 @@ Audit audit(const Generation& gen, const std::vector<Cylinder>& rooms, const std
         a.label = cyl.label;
         a.kind = cyl.kind;
         a.operating = cyl.phantom;
+        if (cyl.chambers.empty()) {  // nothing pinned: it turns for nothing
+            a.operating = 0;
+            out.locks.push_back(std::move(a));
+            continue;
+        }
         each_bitting(cyl, coder, [&](unsigned long long code) {
             size_t p = table.find(code);
             if (p == KeyTable::npos) {
@@ -415,13 +549,11 @@ Audit audit(const Generation& gen, const std::vector<Cylinder>& rooms, const std
         out.locks.push_back(std::move(a));
     }
     incidental_masters(incidental, coder, plan, out);
-    cut_down(gen, table, out);
     return out;
 }
 
-Opening opens(const Generation& gen, const std::vector<Cylinder>& rooms, const std::vector<Cylinder>& doors,
-              const std::vector<int>& cuts) {
-    const LockPlan plan(gen, rooms, doors);
+template <class Plan>
+Opening opens_of(const Generation& gen, const Plan& plan, const std::vector<int>& cuts) {
     if (cuts.size() != static_cast<size_t>(std::max(gen.spec.pins, 0)))
         fail(core::kValueError, "a bitting of this system has " + std::to_string(gen.spec.pins) + " cuts, not " +
                                     std::to_string(cuts.size()));
@@ -432,6 +564,38 @@ Opening opens(const Generation& gen, const std::vector<Cylinder>& rooms, const s
     for (size_t lock = 0; lock < plan.size(); ++lock)
         if (turns(plan.cylinder(lock), cuts)) out.locks.push_back({lock, out.key >= 0 && plan.designed(lock, out.key)});
     return out;
+}
+
+}  // namespace
+
+Audit audit(const Generation& gen, const std::vector<Cylinder>& rooms, const std::vector<Cylinder>& doors) {
+    const LockPlan plan(gen, rooms, doors);
+    const unsigned long long total = total_operating(plan);
+    const Coder coder(gen);
+    const KeyTable table(coder, gen);
+    Audit out = audit_locks(plan, coder, table, total);
+    cut_down(gen, table, out);
+    return out;
+}
+
+Audit audit_listed(const Generation& gen, const std::vector<Cylinder>& locks, const std::vector<std::vector<int>>& meant) {
+    const MeantPlan plan(locks, meant);
+    const unsigned long long total = total_operating(plan);
+    const Coder coder(gen, &locks);
+    const KeyTable table(coder, gen);
+    Audit out = audit_locks(plan, coder, table, total);
+    cut_down_any(gen, coder, table, out);
+    return out;
+}
+
+Opening opens(const Generation& gen, const std::vector<Cylinder>& rooms, const std::vector<Cylinder>& doors,
+              const std::vector<int>& cuts) {
+    return opens_of(gen, LockPlan(gen, rooms, doors), cuts);
+}
+
+Opening opens_listed(const Generation& gen, const std::vector<Cylinder>& locks,
+                     const std::vector<std::vector<int>>& meant, const std::vector<int>& cuts) {
+    return opens_of(gen, MeantPlan(locks, meant), cuts);
 }
 
 namespace {

@@ -60,6 +60,13 @@ struct Audit {
 // kMaxAuditBittings bittings in all or the cut-down check would pass kMaxCutDownComparisons.
 Audit audit(const Generation& gen, const std::vector<Cylinder>& rooms, const std::vector<Cylinder>& doors);
 
+// The audit of any locks, lock `i` meant for the keys `meant[i]` (node indices, ascending): a
+// recorded system, whose locks follow no plan. A lock may be pinned for depths no key has; one
+// with no chambers turns for nothing. Keys are cut down to any key of a smaller level. Fails as
+// the audit above does.
+Audit audit_listed(const Generation& gen, const std::vector<Cylinder>& locks,
+                   const std::vector<std::vector<int>>& meant);
+
 // One lock a bitting turns, and whether the system key with that bitting was pinned for it.
 struct LockTurn {
     size_t lock = 0;
@@ -74,6 +81,10 @@ struct Opening {
 // Every lock the bitting `cuts` turns, in lock order.
 Opening opens(const Generation& gen, const std::vector<Cylinder>& rooms, const std::vector<Cylinder>& doors,
               const std::vector<int>& cuts);
+
+// What a bitting turns among such locks.
+Opening opens_listed(const Generation& gen, const std::vector<Cylinder>& locks,
+                     const std::vector<std::vector<int>>& meant, const std::vector<int>& cuts);
 
 // The cuts a bitting text gives: blanks around it ignored; with a "-" the whole numbers between
 // the dashes, otherwise one digit per cut. Fails with kValueError, naming `pins`, unless the text

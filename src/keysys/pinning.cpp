@@ -16,18 +16,6 @@ using core::fail;
 
 namespace {
 
-// Builds one chamber stack from distinct depths already sorted ascending.
-ChamberStack stack_of_sorted(const int* begin, const int* end) {
-    ChamberStack s;
-    s.bottom = *begin;
-    s.depths.assign(begin, end);
-    if (end - begin > 1) {
-        s.wafers.reserve(static_cast<unsigned>(end - begin - 1));
-        for (const int* d = begin + 1; d != end; ++d) s.wafers.push_back(*d - d[-1]);
-    }
-    return s;
-}
-
 // Builds one chamber stack from a set of depths held as bits above `low`.
 ChamberStack stack_of_mask(std::uint64_t mask, int low) {
     ChamberStack s;
@@ -71,7 +59,19 @@ void check_pinnable(const Generation& gen) {
                                     std::to_string(gen.spec.pins) + " chambers; give a cut for every chamber");
 }
 
-// Fills in phantom and rows, and refuses a phantom count beyond 64 bits.
+}  // namespace
+
+ChamberStack stack_of_sorted(const int* begin, const int* end) {
+    ChamberStack s;
+    s.bottom = *begin;
+    s.depths.assign(begin, end);
+    if (end - begin > 1) {
+        s.wafers.reserve(static_cast<unsigned>(end - begin - 1));
+        for (const int* d = begin + 1; d != end; ++d) s.wafers.push_back(*d - d[-1]);
+    }
+    return s;
+}
+
 void finish(Cylinder& c) {
     unsigned long long phantom = 1;
     size_t most = 0;
@@ -86,8 +86,6 @@ void finish(Cylinder& c) {
     c.phantom = phantom;
     c.rows = static_cast<int>(1 + most);
 }
-
-}  // namespace
 
 ChamberStack _stack(std::vector<int> depths) {
     if (depths.empty()) fail(core::kValueError, "a chamber stack needs at least one depth");

@@ -29,7 +29,12 @@ struct Cylinder {
 };
 
 ChamberStack _stack(std::vector<int> depths);
+// The stack of distinct depths already sorted ascending, [begin, end) not empty.
+ChamberStack stack_of_sorted(const int* begin, const int* end);
 std::vector<Cylinder> pinning(const Generation& gen);
+// Fills in a cylinder's phantom count and rows from its chambers; fails with kLimitError when it
+// turns for more bittings than 64 bits count.
+void finish(Cylinder& cylinder);
 std::vector<Cylinder> entry_doors(const Generation& gen, int level = 2);
 
 Json to_json(const ChamberStack& stack);

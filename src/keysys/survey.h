@@ -42,8 +42,20 @@ struct Survey {
     size_t top = 0;
 };
 
-// Reads `survey`, its keyway looked up in `keyways` as a system description's is; fails with a
-// kValueError or kTypeError naming the first fault of the record.
+// Reads `survey`, its keyway looked up in `keyways` as a system description's is; fails naming the
+// first fault of the record (kKeyError for a missing member, kTypeError for one of the wrong type,
+// kValueError for the rest).
 Survey read_survey(const core::Json& keyways, const core::Json& survey);
+
+// The keys as a generation's nodes in record order (id the tag, MACS verdicts made), so that the
+// pin kit and the audit work on a survey as on a generated system.
+Generation key_tree(const Survey& survey);
+
+// The locks as cylinders, in record order: kind "room" when a lock lists exactly one change key,
+// else "door"; a lock with no chambers turns for nothing (phantom 0).
+std::vector<Cylinder> lock_cylinders(const Survey& survey);
+
+// Per lock, the keys it is meant for (the keys it lists), ascending.
+std::vector<std::vector<int>> meant_keys(const Survey& survey);
 
 }  // namespace tolvik::keysys

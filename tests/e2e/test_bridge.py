@@ -159,6 +159,7 @@ class Protocol(DataFolderTest):
     def test_every_operation_refuses_a_wrong_number_of_arguments(self):
         counts = {"save_csv": 1, "keyways": 0, "save_keyways": 1, "reset_keyways": 0, "get_settings": 0,
                   "save_settings": 1, "set_last_view": 1, "build": 1, "blade": 2, "auto_plan": 2,
+                  "survey_build": 1, "survey_audit": 1, "survey_opens": 2,
                   "list_projects": 0, "load_project": 1, "open_last": 0, "set_locked": 2, "save_project": 1,
                   "delete_project": 1, "import_project": 0, "survey_import": 1, "save_project_copy": 1, "backup": 0, "restore": 0,
                   "export": 2, "reveal": 0, "design": 2, "design_labels": 2, "design_keys": 2, "design_locks": 2,
