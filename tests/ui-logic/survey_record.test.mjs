@@ -134,3 +134,17 @@ test('an audit of a record reads as a held audit: keys that turn locks not meant
   assert.deepEqual(held.cut_down, { count: 1, first: [{ key: 'A1', to: ['A', 'B'], to_count: 2 }], worst: null });
   assert.equal(held.existing[0].opens_count, 2);
 });
+
+test('the error of a record is placed beside the keys and locks it names', () => {
+  const cases = [
+    ['ValueError: key 4 (A1) has an unreadable bitting', [3], [], []],
+    ['ValueError: key A2 is under "AX", which is no tag of the survey', [], [], ['A2', 'AX']],
+    ['ValueError: lock 7 repeats the label "101"', [], [6], ['101']],
+    ['ValueError: a survey has exactly one top key (under ""), but it has 2', [], [], []],
+  ];
+  for (const [error, keys, locks, names] of cases) {
+    const f = S.faultsIn(error);
+    assert.deepEqual([[...f.keys], [...f.locks], [...f.names]], [keys, locks, names], error);
+  }
+  assert.equal(S.faultsIn(null).keys.size, 0);
+});

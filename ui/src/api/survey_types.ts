@@ -34,10 +34,12 @@ export interface BuiltKey {
   tag: string; level: number; kind: SurveyKind; under: string; cuts: number[]; bitting: string; macs: string;
   outside: number[]; same_as: string | null;
 }
-/** A recorded lock as survey_build reads it: its stacks (found, else from its keys' cuts), how many
- *  bittings turn it, whether its stacks were recorded, and the listed keys those stacks do not turn. */
+/** A recorded lock as survey_build reads it: its stacks as recorded (null: made from its keys' cuts),
+ *  the stacks in effect (null for a lock with neither keys nor stacks), how many bittings turn it,
+ *  and the listed keys its stacks do not turn. */
 export interface BuiltLock {
-  label: string; keys: string[]; chambers: ChamberStack[]; phantom: number; rows: number; pinned: boolean; fails: string[];
+  label: string; keys: string[]; chambers: FoundChamber[] | null; pinned: ChamberStack[] | null; phantom: number; rows: number;
+  fails: string[];
 }
 export interface IncompleteItem { what: string; name: string }
 export interface SurveyBuilt {

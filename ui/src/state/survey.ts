@@ -215,12 +215,16 @@ export function withExpansion(p: Project, answer: SurveyExpansion, also: string[
   return withRecord(p, { keys, locks });
 }
 
-/** The names an error object quotes ("...key \"A2\" stands under \"AX\"..."): the keys or locks at
- *  fault, so the error can be shown beside them. */
-export function namedIn(error: string | null): Set<string> {
-  const out = new Set<string>();
+/** What an error object about a record names, so it can be shown beside them: keys and locks by
+ *  their place in the record ("key 3 (A2) has no bitting", "lock 2 repeats the label ..."), by
+ *  stamp ("key A2 is under ..."), and any quoted name. */
+export interface Faults { keys: Set<number>; locks: Set<number>; names: Set<string> }
+export function faultsIn(error: string | null): Faults {
+  const out: Faults = { keys: new Set(), locks: new Set(), names: new Set() };
   if (!error) return out;
-  for (const m of error.matchAll(/"([^"]*)"/g)) out.add(m[1]);
+  for (const m of error.matchAll(/\b(key|lock) ([0-9]+)\b/g)) (m[1] === 'key' ? out.keys : out.locks).add(Number(m[2]) - 1);
+  for (const m of error.matchAll(/\bkey (\S+) is under\b/g)) out.names.add(m[1]);
+  for (const m of error.matchAll(/"([^"]+)"/g)) out.names.add(m[1]);
   return out;
 }
 

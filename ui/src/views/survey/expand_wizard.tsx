@@ -150,7 +150,7 @@ function ProposalShown({ p, project }: { p: Proposal; project: Project }) {
             const lock = locks.find((l) => l.keys[0] === k.tag);
             return (
               <tr key={k.tag}><td>{k.tag}</td><td class="mono">{k.bitting}</td><td>{k.under}</td>
-                <td class="mono">{lock ? lock.chambers.map((c) => [c.bottom, ...c.wafers].join('+')).join(' · ') : ''}</td></tr>
+                <td class="mono">{lock?.pinned ? lock.pinned.map((c) => [c.bottom, ...c.wafers].join('+')).join(' · ') : ''}</td></tr>
             );
           })}
         </tbody>

@@ -9,7 +9,7 @@ import { VirtualTable } from '../../components/virtual_table';
 import { projectStore } from '../../state/project';
 import { appStore, keywayDefaults } from '../../state/app';
 import { keywayNumbers } from '../../state/system';
-import { keyTree, namedIn, surveyOf } from '../../state/survey';
+import { faultsIn, keyTree, surveyOf, type Faults } from '../../state/survey';
 import { importSurvey } from '../../actions/survey';
 import { useSurveyAnswer } from '../../components/use_survey_answer';
 import { deleteKey, deleteLock, editKeyDialog, editLockDialog } from './forms';
@@ -27,7 +27,7 @@ export function SurveyView() {
   if (!survey) return <EmptySurvey />;
   const pins = keywayNumbers({ ...project.system, ...survey, levels: 1, tmk: [], chambers: [] }, keyways, keywayDefaults()).pins;
   const b = built.value;
-  const named = namedIn(built.error);
+  const named = faultsIn(built.error);
   return (
     <div class="survey" data-built={built.busy ? 'busy' : built.error ? 'error' : 'ready'}>
       {built.error && <p id="survey-error" class="bad-text" role="alert">The record cannot be read as it stands. {built.error}</p>}
@@ -66,7 +66,7 @@ function marksOf(k: BuiltKey | undefined): string[] {
   return out;
 }
 
-function KeysCard({ project, survey, built, named, pins }: { project: Project; survey: Survey; built: SurveyBuilt | null; named: Set<string>; pins: number }) {
+function KeysCard({ project, survey, built, named, pins }: { project: Project; survey: Survey; built: SurveyBuilt | null; named: Faults; pins: number }) {
   const tree = useMemo(() => keyTree(survey.keys), [survey.keys]);
   // The back end reads the keys in record order; an answer for an older record may hold fewer.
   const builtKey = (i: number) => (built && built.keys.length === survey.keys.length ? built.keys[i] : undefined);
@@ -87,13 +87,13 @@ function KeysCard({ project, survey, built, named, pins }: { project: Project; s
         rowClass={(i) => {
           const r = tree[i];
           const k = survey.keys[r.index];
-          return named.has(k.tag) || !r.reached ? 'survey-bad' : marksOf(builtKey(r.index)).length ? 'survey-marked' : '';
+          return named.keys.has(r.index) || named.names.has(k.tag) || !r.reached ? 'survey-bad' : marksOf(builtKey(r.index)).length ? 'survey-marked' : '';
         }}
         row={(i) => {
           const r = tree[i];
           const k = survey.keys[r.index];
           const bk = builtKey(r.index);
-          const fault = named.has(k.tag) ? 'named by the error above' : !r.reached ? `not under the top key (under "${k.under}")` : '';
+          const fault = named.keys.has(r.index) || named.names.has(k.tag) ? 'named by the error above' : !r.reached ? `not under the top key (under "${k.under}")` : '';
           return [
             <span class="tree-indent" style={{ paddingLeft: `${Math.min(r.depth, 12) * 1.2}em` }}>{k.tag}</span>,
             <span class="mono">{k.bitting}</span>,
@@ -112,10 +112,10 @@ function KeysCard({ project, survey, built, named, pins }: { project: Project; s
 
 /** A lock's pin stacks, chamber by chamber: the bottom pin, then each wafer after a "+". */
 function stacksOf(l: BuiltLock | undefined): string {
-  return l ? l.chambers.map((c) => [c.bottom, ...c.wafers].join('+')).join(' · ') : '';
+  return l?.pinned ? l.pinned.map((c) => [c.bottom, ...c.wafers].join('+')).join(' · ') : '';
 }
 
-function LocksCard({ survey, built, named, pins }: { survey: Survey; built: SurveyBuilt | null; named: Set<string>; pins: number }) {
+function LocksCard({ survey, built, named, pins }: { survey: Survey; built: SurveyBuilt | null; named: Faults; pins: number }) {
   const builtLock = (i: number) => (built && built.locks.length === survey.locks.length ? built.locks[i] : undefined);
   return (
     <section class="card survey-locks" aria-labelledby="survey-locks-title">
@@ -133,17 +133,17 @@ function LocksCard({ survey, built, named, pins }: { survey: Survey; built: Surv
         ]}
         rowClass={(i) => {
           const l = builtLock(i);
-          return named.has(survey.locks[i].label) || (l && l.fails.length) ? 'survey-bad' : '';
+          return named.locks.has(i) || named.names.has(survey.locks[i].label) || (l && l.fails.length) ? 'survey-bad' : '';
         }}
         row={(i) => {
           const lock = survey.locks[i];
           const l = builtLock(i);
-          const problems = named.has(lock.label) ? 'named by the error above'
+          const problems = named.locks.has(i) || named.names.has(lock.label) ? 'named by the error above'
             : l && l.fails.length ? `its stacks do not turn ${l.fails.join(', ')}` : '';
           return [
             lock.label,
             lock.keys.join(', '),
-            <span class="mono">{stacksOf(l)}{l && !l.pinned ? <span class="muted"> (from its keys)</span> : null}</span>,
+            <span class="mono">{stacksOf(l)}{l && l.pinned && !l.chambers ? <span class="muted"> (from its keys)</span> : null}</span>,
             l ? String(l.phantom) : '',
             problems ? <span class="bad-text">{problems}</span> : '',
             <span class="row-actions">
