@@ -28,12 +28,12 @@ test('an accepted expansion is a record the back end reads whole and audits soun
   try {
     const ask = (requests) => runBridge(join(work, 'data'), requests);
     const [underA, withMaster] = ask([
-      ['survey_expand', [SC1_PROJECT, { under: 'A', count: 4, also: ['Store A'] }]],
+      ['survey_expand', [SC1_PROJECT, { under: 'A', count: 4 }]],
       ['survey_expand', [SC1_PROJECT, { under: 'GM', count: 2, master: true, tag: 'C' }]],
     ]);
-    for (const [answer, also, keys, locks] of [[underA, ['Store A'], 12, 11], [withMaster, [], 11, 9]]) {
+    for (const [answer, keys, locks] of [[underA, 12, 11], [withMaster, 11, 9]]) {
       assert.equal(answer.refused, null, JSON.stringify(answer));
-      const accepted = S.withExpansion(SC1_PROJECT, answer, also);
+      const accepted = S.withExpansion(SC1_PROJECT, answer, []);
       const [built, audit] = ask([['survey_build', [accepted]], ['survey_audit', [accepted]]]);
       assert.equal(built.error, undefined, built.error);
       assert.equal(built.keys.length, keys);
