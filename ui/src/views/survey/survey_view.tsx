@@ -1,6 +1,7 @@
 // The Survey view: what is missing from the record first, then the keys as a tree (only the rows in
 // sight are drawn, so a record of a hundred thousand keys scrolls smoothly) with their marks, then
-// the locks with their keys and pin stacks. A record the back end cannot read is shown with its
+// the locks with their keys and pin stacks (those recorded as found are marked; the others are
+// worked out from the keys' cuts). A record the back end cannot read is shown with its
 // error beside the keys or locks it names.
 import { useMemo } from 'preact/hooks';
 import { api, type BuiltKey, type BuiltLock, type Project, type Survey, type SurveyBuilt } from '../../api/api';
@@ -60,7 +61,7 @@ function EmptySurvey() {
 function marksOf(k: BuiltKey | undefined): string[] {
   if (!k) return [];
   const out: string[] = [];
-  if (k.macs) out.push(`MACS ${k.macs}`);
+  if (k.macs && k.macs !== 'ok') out.push(`breaks ${k.macs}`);  // the back end's verdict: "ok" or "MACS 2-9"
   if (k.outside.length) out.push(`outside depths: chamber ${k.outside.join(', ')}`);
   if (k.same_as) out.push(`same as ${k.same_as}`);
   return out;
@@ -143,7 +144,7 @@ function LocksCard({ survey, built, named, pins }: { survey: Survey; built: Surv
           return [
             lock.label,
             lock.keys.join(', '),
-            <span class="mono">{stacksOf(l)}{l && l.pinned && !l.chambers ? <span class="muted"> (from its keys)</span> : null}</span>,
+            <span class="mono">{stacksOf(l)}{l?.chambers ? <span class="muted"> (as found)</span> : null}</span>,
             l ? String(l.phantom) : '',
             problems ? <span class="bad-text">{problems}</span> : '',
             <span class="row-actions">
