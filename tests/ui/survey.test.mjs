@@ -59,14 +59,32 @@ test('a bitting list imported, edited by an expansion and audited', { skip }, as
     assert.deepEqual(keys.map((r) => r.slice(0, 3)), [
       ['GM', '35562', 'TMK'], ['A', '55562', 'Master'], ['A1', '55502', 'Change'], ['A2', '55532', 'Change'],
       ['A3', '55565', 'Change'], ['B', '75562', 'Master'], ['B1', '75502', 'Change'], ['B2', '75532', 'Change']]);
+    assert.deepEqual(keys.map((r) => r[3]), Array(8).fill(''));  // no key breaks MACS or the depths, none is cut alike
     const locks = await tableRows(page, 'Locks of the recorded system');
     assert.deepEqual(locks.map((r) => r[0]), ['Store A', '101', '102', '103', '201', 'Entry B', '202']);
     const entry = locks.find((r) => r[0] === 'Entry B');
     assert.equal(entry[1], 'B1, B, GM, B2');
-    assert.match(entry[2], /^3\+4 · .* · 0\+3\+3 · /);
+    assert.match(entry[2], /^3\+4 · .* · 0\+3\+3 · 2$/);  // worked out from its keys: not marked as found
     assert.equal(entry[3], '6');
     await app.shot('survey-view');
     assert.deepEqual(await app.checkAccessibility('#view'), []);
+
+    // A key added through its dialog: a stamp in use is refused beside the field; the record then
+    // gains the key, whose missing lock heads the view.
+    await page.click('#survey-add-key');
+    assert.equal(await app.dialogTitle(), 'Add a key');
+    await app.typeInto('#key-tag', 'A1');
+    await app.typeInto('#key-bitting', '55567');
+    await app.typeInto('#key-under', 'A');
+    await page.click('#key-save');
+    await app.waitText('#key-tag-fault', /Another key is stamped "A1"/);
+    assert.deepEqual(await app.checkAccessibility('.dialog'), []);
+    await app.typeInto('#key-tag', 'A9');
+    await page.click('#key-save');
+    await app.waitText('#survey-keys-title', /Keys \(9\)/);
+    await app.waitText('#survey-incomplete', /A9: key opens no lock/);
+    await app.ctrl('z');
+    await app.waitText('#survey-keys-title', /Keys \(8\)/);
 
     // Four keys under A, accepted as one edit and undone as one.
     await page.click('#survey-expand');
