@@ -78,6 +78,7 @@ test('a bitting list imported, edited by an expansion and audited', { skip }, as
     await app.typeInto('#key-under', 'A');
     await page.click('#key-save');
     await app.waitText('#key-tag-fault', /Another key is stamped "A1"/);
+    await app.shot('survey-key-fault');
     assert.deepEqual(await app.checkAccessibility('.dialog'), []);
     await app.typeInto('#key-tag', 'A9');
     await page.click('#key-save');
