@@ -168,6 +168,7 @@ const VIEW_FILLED = {
     || /no blade to draw/.test(document.querySelector('.key-details')?.textContent || ''),
   pinning: () => !!document.querySelector('#pinning-count') && !!document.querySelector('.cyl, .cyl-list .empty'),
   lockchart: () => !!document.querySelector('.chart-scroll .row-head') && !document.querySelector('.chart-scroll .loading'),
+  survey: () => !!document.querySelector('.survey[data-built="ready"], .survey[data-built="error"], .survey-empty'),
   audit: () => document.querySelector('.audit-summary')?.getAttribute('aria-busy') === 'false'
     && !!document.querySelector('#audit-interchange, #audit-error'),
   order: () => !!document.querySelector('.order-preview[data-preview="current"]'),

@@ -9,8 +9,12 @@ import type {
   Project, ProjectList, Saved, Settings, SettingsInfo, System, WindowRange,
   AuditLockRow, AuditSort, HeldAudit, HeldOpens, OpensLock, RowWindow,
 } from './types';
+import type {
+  ExpandAsk, PlainAudit, PlainOpens, SurveyBuilt, SurveyExpansion, SurveyImport, SurveyKeyway,
+} from './survey_types';
 
 export * from './types';
+export * from './survey_types';
 
 interface Bridge { call(op: string, args: unknown[]): Promise<unknown> }
 declare global { interface Window { Api?: Bridge } }
@@ -148,6 +152,16 @@ export const api = {
   saveKeyways: (table: KeywayTable) => call<{ keyways: KeywayTable; file: string }>('save_keyways', [table], 'Saving the keyway table'),
   getLayout: () => call<{ layout: Record<string, unknown> }>('get_layout', [], 'Reading the table layouts', false),
   setLayout: (table: string, layout: unknown) => call<{ ok: true }>('set_layout', [table, layout], 'Keeping the table layout', false),
+  /** Asks for a bitting list (or a machine list) and reads it on `keyway`: the record, or the
+   *  problems that kept it from being read. */
+  surveyImport: (keyway: SurveyKeyway) => call<SurveyImport>('survey_import', [keyway], 'Reading the bitting list'),
+  /** The project's recorded system read key by key and lock by lock (not blocking: edits go on). */
+  surveyBuild: (project: Project) => call<SurveyBuilt>('survey_build', [project], 'Reading the recorded system', false),
+  surveyAudit: (project: Project) => call<PlainAudit>('survey_audit', [project], 'Auditing the recorded system', false),
+  surveyOpens: (project: Project, bitting: string) =>
+    call<PlainOpens>('survey_opens', [project, bitting], 'Finding the recorded locks a key turns', false),
+  surveyExpand: (project: Project, ask: ExpandAsk) =>
+    call<SurveyExpansion>('survey_expand', [project, ask], 'Looking for keys to add', false),
   resetKeyways: () => call<{ keyways: KeywayTable }>('reset_keyways', [], 'Resetting the keyway table'),
 };
 

@@ -7,10 +7,11 @@ import { scheduleView } from '../views/schedule';
 import { pinningView } from '../views/pinning';
 import { lockChartView } from '../views/lockchart';
 import { auditView } from '../views/audit';
+import { surveyView } from '../views/survey';
 import { orderView } from '../views/order';
 import { keywaysView } from '../views/keyways';
 import { decoderView } from '../views/decoder';
 
-export const VIEWS: ViewDef[] = [projectsView, designView, scheduleView, pinningView, lockChartView, auditView, orderView, keywaysView, decoderView];
+export const VIEWS: ViewDef[] = [projectsView, designView, scheduleView, pinningView, lockChartView, auditView, surveyView, orderView, keywaysView, decoderView];
 
 export function findView(id: string): ViewDef | undefined { return VIEWS.find((v) => v.id === id); }

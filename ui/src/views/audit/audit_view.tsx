@@ -11,10 +11,12 @@ import { appStore } from '../../state/app';
 import type { AuditLockRow, AuditSort, HeldAudit, Project } from '../../api/api';
 import { auditStore, auditWindows, basisOf, otherProject, requestAudit, sameBasis } from '../../state/audit';
 import { useRowWindows } from '../../components/use_rows';
-import { Summary } from './summary';
+import { Summary } from '../../components/audit_summary';
 import { LostKey } from './lost_key';
 import { kindWord, listed } from '../../state/audit_words';
 import { doorsOf, lockKeysWithDoors } from '../../state/lock_doors';
+import { surveyOf } from '../../state/survey';
+import { SurveyAudit } from './survey_audit';
 import './audit.css';
 
 /** How long the view waits after it is shown before it audits (a quick pass through it costs nothing). */
@@ -118,7 +120,37 @@ function useLockDoors(project: Project | null, audited: string | null): Map<stri
 }
 const NO_KEYS = new Map<string, string>();
 
+type Audited = 'generated' | 'survey';
+
+/** A project holding a recorded system audits either that or the system generated here. */
+function AuditedSwitch({ value, onChange }: { value: Audited; onChange: (v: Audited) => void }) {
+  const option = (v: Audited, text: string) => (
+    <label class="check"><input type="radio" name="audit-of" id={`audit-of-${v}`} checked={value === v} onChange={() => onChange(v)} />{text}</label>
+  );
+  return (
+    <fieldset class="card audit-of">
+      <legend>Audit</legend>
+      {option('survey', 'Recorded system (survey)')}
+      {option('generated', 'Generated system')}
+    </fieldset>
+  );
+}
+
 export function AuditView() {
+  const { project } = useStore(projectStore);
+  const [audited, setAudited] = useState<Audited>('survey');
+  if (project && surveyOf(project)) {
+    return (
+      <div class="audit">
+        <AuditedSwitch value={audited} onChange={setAudited} />
+        {audited === 'survey' ? <SurveyAudit project={project} /> : <GeneratedAudit />}
+      </div>
+    );
+  }
+  return <div class="audit"><GeneratedAudit /></div>;
+}
+
+function GeneratedAudit() {
   const { project } = useStore(projectStore);
   const st = useStore(auditStore);
   const { summary } = useStore(heldDesignStore);
@@ -150,7 +182,7 @@ export function AuditView() {
   const runAgain = () => { asked.current = true; void requestAudit(project, true); };
 
   return (
-    <div class="audit">
+    <>
       <section class="card audit-summary" aria-labelledby="audit-summary-title" aria-busy={running}>
         <div class="card-head">
           <h2 id="audit-summary-title">Summary</h2>
@@ -176,6 +208,6 @@ export function AuditView() {
           its locks can no longer be read. */}
       {shown && <LocksTable result={shown} doors={doors} gone={!!stale && summary?.handle !== shown.handle} />}
       <LostKey project={project} summary={summary} doors={doors} />
-    </div>
+    </>
   );
 }

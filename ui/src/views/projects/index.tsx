@@ -12,6 +12,7 @@ import type { ProjectEntry, SkippedEntry } from '../../api/api';
 import {
   backup, createProject, deleteProject, importProject, openFile, restore, saveCopy,
 } from '../../actions/project';
+import { importSurvey } from '../../actions/survey';
 import './projects.css';
 
 function entryName(e: ProjectEntry): string { return textOf(e.name).trim() || e.file.replace(/\.json$/, ''); }
@@ -99,6 +100,7 @@ function ProjectsView() {
         <h2>Files and backups</h2>
         <div class="file-actions">
           <button type="button" onClick={() => { void importProject(); }}>Open project from a file…</button>
+          <button type="button" id="projects-import-survey" onClick={() => { void importSurvey(); }}>Import bitting list…</button>
           <button type="button" onClick={() => { void saveCopy(); }} disabled={!project}>Save a copy…</button>
           <button type="button" onClick={() => { void backup(); }}>Back up all projects…</button>
           <button type="button" onClick={() => { void restore(); }}>Restore from a backup…</button>

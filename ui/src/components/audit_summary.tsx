@@ -1,8 +1,9 @@
-// The audit's summary: four findings, each "none" in plain words or what is wrong and where. The
-// back end lists the first few of each finding and counts them all.
+// An audit's summary, in the Audit view and in the expansion wizard of a recorded system: four
+// findings, each "none" in plain words or what is wrong and where. The back end lists the first few
+// of each finding and counts them all.
 import type { ComponentChildren } from 'preact';
-import type { HeldAudit, Project } from '../../api/api';
-import { FILED_DOWN, listed, plural } from '../../state/audit_words';
+import type { HeldAudit, Project } from '../api/api';
+import { FILED_DOWN, listed, plural } from '../state/audit_words';
 
 const SHOWN = 20; // findings listed by name (as many as the back end lists); the rest are counted
 

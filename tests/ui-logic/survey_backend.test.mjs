@@ -1,0 +1,48 @@
+// The page's edits of a recorded system as the back end reads them: an accepted expansion gives a
+// record the back end reads whole, with nothing missing and no key turning a lock not meant for it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { load } from './load.mjs';
+import { bridge, runBridge, workFolder } from '../ui/harness.mjs';
+import { SC1_PROJECT } from '../ui/survey_fixture.mjs';
+
+const S = await load('state/survey.ts');
+
+/** Why the back end cannot answer here: not built, or built without the survey operations. */
+function noSurveyOps() {
+  if (!existsSync(bridge)) return `no ${bridge}`;
+  const work = workFolder('survey-ops');
+  try {
+    let answers;
+    try { answers = runBridge(join(work, 'data'), [['survey_expand', [SC1_PROJECT, { under: 'A', count: 1 }]], ['survey_build', [SC1_PROJECT]]]); } catch { answers = []; }
+    return answers.length < 2 || answers.some((a) => !a || /no operation/.test(String(a.error))) ? 'the runner has no survey operations' : false;
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+test('an accepted expansion is a record the back end reads whole and audits sound', { skip: noSurveyOps() }, () => {
+  const work = workFolder('survey-accept');
+  try {
+    const ask = (requests) => runBridge(join(work, 'data'), requests);
+    const [underA, withMaster] = ask([
+      ['survey_expand', [SC1_PROJECT, { under: 'A', count: 4 }]],
+      ['survey_expand', [SC1_PROJECT, { under: 'GM', count: 2, master: true, tag: 'C' }]],
+    ]);
+    for (const [answer, keys, locks] of [[underA, 12, 11], [withMaster, 11, 9]]) {
+      assert.equal(answer.refused, null, JSON.stringify(answer));
+      const accepted = S.withExpansion(SC1_PROJECT, answer, []);
+      const [built, audit] = ask([['survey_build', [accepted]], ['survey_audit', [accepted]]]);
+      assert.equal(built.error, undefined, built.error);
+      assert.equal(built.keys.length, keys);
+      assert.equal(built.locks.length, locks);
+      assert.deepEqual(built.incomplete, []);
+      assert.deepEqual(built.locks.flatMap((l) => l.fails), []);
+      assert.equal(audit.interchange, 0);
+    }
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});

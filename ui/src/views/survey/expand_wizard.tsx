@@ -1,0 +1,164 @@
+// "Add keys…": change keys under a master of the record, or a new master with keys under it, that
+// open nothing they should not. The back end proposes them; the wizard shows them, the pinning of
+// their new locks and the audit of the record with them, or why none can be added and how many fit.
+// "Accept" records them (and adds them to the locks they must also turn) as one edit.
+import { useState } from 'preact/hooks';
+import {
+  api, isCancelled, isError, type ExpandAsk, type PlainAudit, type Project, type SurveyBuilt, type SurveyExpansion,
+} from '../../api/api';
+import { showDialog } from '../../components/dialogs';
+import { edit } from '../../state/project';
+import { say } from '../../state/messages';
+import { mastersOf, surveyOf, withExpansion } from '../../state/survey';
+import { auditShape } from '../../state/survey_audit';
+import { whole } from '../../state/system';
+import { Summary } from '../../components/audit_summary';
+
+export function openExpansion(project: Project): void {
+  void showDialog<void>({
+    title: 'Add keys', cancel: undefined, choices: [], wide: true,
+    body: (close) => <Wizard project={project} close={close} />,
+  });
+}
+
+/** The proposal with what the record would be with it: its new locks read and the audit after. */
+interface Proposal { ask: ExpandAsk; answer: SurveyExpansion; built: SurveyBuilt | string | null; audit: PlainAudit | string | null }
+
+/** The most locks offered as a checklist; a longer list takes labels typed. */
+const CHECKLIST_MOST = 300;
+
+function Wizard({ project, close }: { project: Project; close: () => void }) {
+  const survey = surveyOf(project)!;
+  const masters = mastersOf(survey);
+  const [newMaster, setNewMaster] = useState(false);
+  const [under, setUnder] = useState(masters[0] ?? '');
+  const [tag, setTag] = useState('');
+  const [count, setCount] = useState('4');
+  const [also, setAlso] = useState<string[]>([]);
+  const [alsoText, setAlsoText] = useState('');
+  const [asking, setAsking] = useState(false);
+  const [failed, setFailed] = useState('');
+  const [proposal, setProposal] = useState<Proposal | null>(null);
+  const checklist = survey.locks.length <= CHECKLIST_MOST;
+  const alsoLocks = checklist ? also : alsoText.split(';').map((t) => t.trim()).filter(Boolean);
+
+  const propose = async () => {
+    const ask: ExpandAsk = { under, count: whole(count, 0) };
+    if (newMaster) { ask.master = true; ask.tag = tag.trim(); }
+    if (alsoLocks.length) ask.also = alsoLocks;
+    setAsking(true);
+    setProposal(null);
+    const answer = await api.surveyExpand(project, ask);
+    if (isCancelled(answer)) { setAsking(false); return; }
+    if (isError(answer)) { setAsking(false); setFailed(answer.error); return; }
+    setFailed('');
+    let after: Proposal = { ask, answer, built: null, audit: null };
+    if (!answer.refused && answer.keys) {
+      const withIt = withExpansion(project, answer, alsoLocks);
+      const [b, a] = await Promise.all([api.surveyBuild(withIt), api.surveyAudit(withIt)]);
+      const read = <T,>(x: T | { error: string } | { cancelled: true }): T | string | null =>
+        (isError(x) ? x.error : isCancelled(x) ? null : x);
+      after = { ...after, built: read(b), audit: read(a) };
+    }
+    setAsking(false);
+    setProposal(after);
+  };
+
+  const accept = () => {
+    const p = proposal!;
+    const n = p.answer.keys!.length;
+    const why = edit(`Add ${n} key${n === 1 ? '' : 's'} under ${p.answer.master?.tag ?? p.answer.under}`,
+      (doc) => withExpansion(doc, p.answer, p.ask.also ?? []));
+    if (why === 'locked') { say('This project is locked: unlock it to change it.', 'error'); return; }
+    say(`Added ${n} key${n === 1 ? '' : 's'}: ${p.answer.keys!.map((k) => k.tag).join(', ')}.`, 'ok');
+    close();
+  };
+
+  return (
+    <div class="survey-expand">
+      <fieldset class="expand-mode">
+        <legend>Add</legend>
+        <label class="check"><input type="radio" name="expand-mode" id="expand-under" checked={!newMaster} onChange={() => setNewMaster(false)} />
+          Change keys under a master</label>
+        <label class="check"><input type="radio" name="expand-mode" id="expand-master" checked={newMaster} onChange={() => setNewMaster(true)} />
+          A new master with change keys under it</label>
+      </fieldset>
+      <div class="fields">
+        <label class="field"><span>{newMaster ? 'New master under' : 'Under'}</span>
+          <select id="expand-parent" value={under} onChange={(e) => setUnder((e.currentTarget as HTMLSelectElement).value)}>
+            {masters.map((m) => <option key={m} value={m}>{m}</option>)}
+          </select>
+        </label>
+        {newMaster && (
+          <label class="field"><span>Stamp of the new master</span>
+            <input type="text" id="expand-tag" value={tag} onInput={(e) => setTag((e.currentTarget as HTMLInputElement).value)} />
+          </label>
+        )}
+        <label class="field"><span>How many change keys</span>
+          <input type="number" id="expand-count" min={1} max={10000} value={count} onInput={(e) => setCount((e.currentTarget as HTMLInputElement).value)} />
+        </label>
+      </div>
+      {checklist ? (
+        <fieldset class="expand-also">
+          <legend>The new keys must also turn</legend>
+          {survey.locks.map((l) => (
+            <label class="check" key={l.label}>
+              <input type="checkbox" checked={also.includes(l.label)}
+                onChange={(e) => setAlso((e.currentTarget as HTMLInputElement).checked ? [...also, l.label] : also.filter((x) => x !== l.label))} />
+              {l.label}
+            </label>
+          ))}
+        </fieldset>
+      ) : (
+        <label class="field wide"><span>The new keys must also turn (lock labels separated by ";")</span>
+          <input type="text" id="expand-also" value={alsoText} onInput={(e) => setAlsoText((e.currentTarget as HTMLInputElement).value)} />
+        </label>
+      )}
+      <div class="import-file">
+        <button type="button" id="expand-propose" onClick={() => { void propose(); }} disabled={asking || !under}>Propose keys</button>
+        {asking && <span class="muted" aria-live="polite">Looking for keys that fit…</span>}
+      </div>
+      {failed && <p id="expand-error" class="bad-text" role="alert">No keys could be proposed. {failed}</p>}
+      {proposal && <ProposalShown p={proposal} project={project} />}
+      <div class="dialog-actions">
+        <button type="button" onClick={close}>Cancel</button>
+        <button type="button" id="expand-accept" class="primary" disabled={!proposal || !!proposal.answer.refused || !proposal.answer.keys} onClick={accept}>
+          Accept
+        </button>
+      </div>
+    </div>
+  );
+}
+
+function ProposalShown({ p, project }: { p: Proposal; project: Project }) {
+  const a = p.answer;
+  const room = a.room === null ? '' : ` Room for ${a.room.toLocaleString('en-US')} key${a.room === 1 ? '' : 's'} there.`;
+  if (a.refused || !a.keys) {
+    return <p id="expand-refused" class="bad-text" role="alert">No keys added: {a.refused}.{room}</p>;
+  }
+  const newLabels = new Set((a.locks ?? []).map((l) => l.label));
+  const built = typeof p.built === 'object' ? p.built : null;
+  const locks = built ? built.locks.filter((l) => newLabels.has(l.label)) : [];
+  return (
+    <section class="expand-proposal" aria-label="Proposed keys">
+      <p id="expand-room">{a.keys.length} key{a.keys.length === 1 ? '' : 's'} proposed, varying chamber{a.chambers.length === 1 ? '' : 's'} {a.chambers.join(', ')}.{room}</p>
+      <table class="grid compact" id="expand-keys">
+        <thead><tr><th scope="col">Key</th><th scope="col">Bitting</th><th scope="col">Under</th><th scope="col">Pin stacks of its lock</th></tr></thead>
+        <tbody>
+          {a.master && <tr><td>{a.master.tag} (new master)</td><td class="mono">{a.master.bitting}</td><td>{a.master.under}</td><td /></tr>}
+          {a.keys.map((k) => {
+            const lock = locks.find((l) => l.keys[0] === k.tag);
+            return (
+              <tr key={k.tag}><td>{k.tag}</td><td class="mono">{k.bitting}</td><td>{k.under}</td>
+                <td class="mono">{lock?.pinned ? lock.pinned.map((c) => [c.bottom, ...c.wafers].join('+')).join(' · ') : ''}</td></tr>
+            );
+          })}
+        </tbody>
+      </table>
+      {typeof p.built === 'string' && <p class="bad-text" role="alert">The record with these keys cannot be read. {p.built}</p>}
+      <h3>Audit with these keys</h3>
+      {typeof p.audit === 'string' && <p class="bad-text" role="alert">The audit could not be made. {p.audit}</p>}
+      {p.audit && typeof p.audit === 'object' && <Summary result={auditShape(p.audit)} project={project} doors={new Map()} />}
+    </section>
+  );
+}
