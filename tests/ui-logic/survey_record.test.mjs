@@ -115,6 +115,15 @@ test('an accepted expansion appends its keys and locks and adds the keys to the 
     keys: [{ tag: 'C1', bitting: '95564', under: 'C' }], locks: [{ label: 'C1', keys: ['C1', 'C', 'GM'] }],
   };
   assert.deepEqual(S.surveyOf(S.withExpansion(SC1_PROJECT, master, [])).keys.slice(8).map((k) => `${k.tag}<${k.under}`), ['C<GM', 'C1<C']);
+  // Put on the cutting order: the master first, one of each, on the record's keyway, with its new lock.
+  const ordered = S.withExpansionOrdered({ ...SC1_PROJECT, existing: [{ tag: 'OLD', qty: 2 }] }, master).existing;
+  assert.deepEqual(ordered, [{ tag: 'OLD', qty: 2 },
+    { qty: 1, keyway: 'SC1', bitting: '95562', tag: 'C', door: '', notes: '' },
+    { qty: 1, keyway: 'SC1', bitting: '95564', tag: 'C1', door: 'C1', notes: '' }]);
+  assert.equal(S.withExpansionOrdered(SC1_PROJECT, { ...master, refused: 'no room', keys: null }), SC1_PROJECT);
+  // The new master was proposed turning the locks asked for, so it is listed on them with its keys.
+  const onEntry = S.surveyOf(S.withExpansion(SC1_PROJECT, master, ['Entry B'])).locks.find((l) => l.label === 'Entry B');
+  assert.deepEqual(onEntry.keys, ['B1', 'B', 'GM', 'B2', 'C', 'C1']);
   const refused = { under: 'B', master: null, chambers: [4, 5], room: 1, refused: 'only 1 key fits' };
   assert.equal(S.withExpansion(SC1_PROJECT, refused, []), SC1_PROJECT);
 });

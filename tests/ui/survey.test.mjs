@@ -103,6 +103,12 @@ test('a bitting list imported, edited by an expansion and audited', { skip }, as
     await page.click('#expand-accept');
     await app.waitText('#survey-keys-title', /Keys \(12\)/);
     await app.waitText('#survey-locks-title', /Locks \(11\)/);
+    // The keys added are on the key cutting order, to be cut.
+    await app.showView('order');
+    await page.waitForSelector('.existing-table');
+    const ordered = await page.$$eval('.existing-table input[aria-label^="Tag of existing key"]', (l) => l.map((i) => i.value));
+    assert.deepEqual(ordered, ['A4', 'A5', 'A6', 'A7']);
+    await app.showView('survey');
     await app.ctrl('z');
     await app.waitText('#survey-keys-title', /Keys \(8\)/);
     await app.waitText('#survey-locks-title', /Locks \(7\)/);

@@ -198,7 +198,8 @@ export function withoutLock(p: Project, index: number): Project {
 }
 
 /** The record with a proposed expansion taken: the new master and keys appended, their locks
- *  appended, and the new keys added to the `also` locks. A refusal changes nothing. */
+ *  appended, and the new tags (the master's too: it was proposed turning them) added to the
+ *  `also` locks. A refusal changes nothing. */
 export function withExpansion(p: Project, answer: SurveyExpansion, also: string[]): Project {
   const s = surveyOf(p);
   if (!s || answer.refused || !answer.keys) return p;
@@ -206,13 +207,25 @@ export function withExpansion(p: Project, answer: SurveyExpansion, also: string[
   const keys = answer.master
     ? [...s.keys, { tag: answer.master.tag, bitting: answer.master.bitting, under: answer.master.under }, ...added]
     : [...s.keys, ...added];
-  const tags = added.map((k) => k.tag);
+  const tags = [...(answer.master ? [answer.master.tag] : []), ...added.map((k) => k.tag)];
   const wanted = new Set(also);
   const locks = [
     ...s.locks.map((l) => (wanted.has(l.label) ? { ...l, keys: [...l.keys, ...tags.filter((t) => !l.keys.includes(t))] } : l)),
     ...(answer.locks ?? []).map((l) => ({ label: l.label, keys: [...l.keys] })),
   ];
   return withRecord(p, { keys, locks });
+}
+
+/** The project with the keys an expansion adds (its new master first) put on the key cutting
+ *  order: one to cut of each, as keys of the recorded system's keyway, each noted with its own
+ *  new lock. The order, its print-outs and the cutting machine's list read them from there. */
+export function withExpansionOrdered(p: Project, answer: SurveyExpansion): Project {
+  const s = surveyOf(p);
+  if (!s || answer.refused || !answer.keys) return p;
+  const lockOf = new Map((answer.locks ?? []).map((l) => [l.keys[0], l.label]));
+  const keys = [...(answer.master ? [answer.master] : []), ...answer.keys];
+  const lines = keys.map((k) => ({ qty: 1, keyway: s.keyway, bitting: k.bitting, tag: k.tag, door: lockOf.get(k.tag) ?? '', notes: '' }));
+  return { ...p, existing: [...(p.existing ?? []), ...lines] };
 }
 
 /** What an error object about a record names, so it can be shown beside them: keys and locks by

@@ -1,7 +1,8 @@
 // "Add keys…": change keys under a master of the record, or a new master with keys under it, that
 // open nothing they should not. The back end proposes them; the wizard shows them, the pinning of
 // their new locks and the audit of the record with them, or why none can be added and how many fit.
-// "Accept" records them (and adds them to the locks they must also turn) as one edit.
+// "Accept" records them (and adds them to the locks they must also turn), and puts them on the key
+// cutting order when asked, as one edit.
 import { useState } from 'preact/hooks';
 import {
   api, isCancelled, isError, type ExpandAsk, type PlainAudit, type Project, type SurveyBuilt, type SurveyExpansion,
@@ -9,7 +10,7 @@ import {
 import { showDialog } from '../../components/dialogs';
 import { edit } from '../../state/project';
 import { say } from '../../state/messages';
-import { mastersOf, surveyOf, withExpansion } from '../../state/survey';
+import { mastersOf, surveyOf, withExpansion, withExpansionOrdered } from '../../state/survey';
 import { auditShape } from '../../state/survey_audit';
 import { whole } from '../../state/system';
 import { Summary } from '../../components/audit_summary';
@@ -39,6 +40,7 @@ function Wizard({ project, close }: { project: Project; close: () => void }) {
   const [asking, setAsking] = useState(false);
   const [failed, setFailed] = useState('');
   const [proposal, setProposal] = useState<Proposal | null>(null);
+  const [toOrder, setToOrder] = useState(true);
   const checklist = survey.locks.length <= CHECKLIST_MOST;
   const alsoLocks = checklist ? also : alsoText.split(';').map((t) => t.trim()).filter(Boolean);
 
@@ -68,7 +70,10 @@ function Wizard({ project, close }: { project: Project; close: () => void }) {
     const p = proposal!;
     const n = p.answer.keys!.length;
     const why = edit(`Add ${n} key${n === 1 ? '' : 's'} under ${p.answer.master?.tag ?? p.answer.under}`,
-      (doc) => withExpansion(doc, p.answer, p.ask.also ?? []));
+      (doc) => {
+        const added = withExpansion(doc, p.answer, p.ask.also ?? []);
+        return toOrder ? withExpansionOrdered(added, p.answer) : added;
+      });
     if (why === 'locked') { say('This project is locked: unlock it to change it.', 'error'); return; }
     say(`Added ${n} key${n === 1 ? '' : 's'}: ${p.answer.keys!.map((k) => k.tag).join(', ')}.`, 'ok');
     close();
@@ -120,6 +125,10 @@ function Wizard({ project, close }: { project: Project; close: () => void }) {
       </div>
       {failed && <p id="expand-error" class="bad-text" role="alert">No keys could be proposed. {failed}</p>}
       {proposal && <ProposalShown p={proposal} project={project} />}
+      <label class="check">
+        <input type="checkbox" id="expand-order" checked={toOrder} onChange={(e) => setToOrder((e.currentTarget as HTMLInputElement).checked)} />
+        Put the keys added on the key cutting order
+      </label>
       <div class="dialog-actions">
         <button type="button" onClick={close}>Cancel</button>
         <button type="button" id="expand-accept" class="primary" disabled={!proposal || !!proposal.answer.refused || !proposal.answer.keys} onClick={accept}>
