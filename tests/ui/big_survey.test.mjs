@@ -1,0 +1,66 @@
+// System B (101,011 keys) recorded as an existing system in the real window: its bitting list
+// imported, the Survey view drawing only the rows in sight of its tree and locks, and the Audit
+// view auditing the record.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { noDialogHook, startTolvik, waitDrawn } from './harness.mjs';
+
+const DIGITS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+
+/** System B as a bitting list: top key GM 24130; M<a> varies chamber 1, M<abc> chambers 2-3, and
+ *  the change keys K<abcde> chambers 4-5, each given its own lock (no door column). */
+function systemBList() {
+  const rows = ['tag,bitting,under', 'GM,24130,'];
+  for (const a of DIGITS) rows.push(`M${a},${a}4130,GM`);
+  for (const a of DIGITS) for (const b of DIGITS) for (const c of DIGITS) rows.push(`M${a}${b}${c},${a}${b}${c}30,M${a}`);
+  for (const a of DIGITS) for (const b of DIGITS) for (const c of DIGITS) {
+    for (const x of DIGITS) for (const y of DIGITS) rows.push(`K${a}${b}${c}${x}${y},${a}${b}${c}${x}${y},M${a}${b}${c}`);
+  }
+  return `${rows.join('\n')}\n`;
+}
+
+const BODY = (label) => `[role="table"][aria-label="${label}"] .vtable-body`;
+const firstCells = (page, label) => page.$$eval(`${BODY(label)} .vtable-row`,
+  (rows) => rows.map((r) => r.querySelector('[role="cell"]').textContent.trim()));
+
+test('system B recorded: imported, its tree and locks scrolled, its record audited', { skip: noDialogHook() }, async () => {
+  const app = await startTolvik('big-survey');
+  const { page } = app;
+  try {
+    const file = join(app.work, 'System B.csv');
+    writeFileSync(file, systemBList());
+    await app.showView('projects');
+    await page.click('#projects-import-survey');
+    await page.select('#import-keyway', 'SC1');
+    app.answerDialogs(file);
+    await page.click('#import-choose');
+    await app.waitText('#import-summary', /101,011 keys and 100,000 locks/, 60000);
+    await page.click('#import-create');
+    await page.waitForSelector('.survey[data-built="ready"]', { timeout: 60000 });
+    assert.equal(await app.text('#survey-keys-title'), 'Keys (101,011)');
+    assert.equal(await app.text('#survey-locks-title'), 'Locks (100,000)');
+
+    // The far end of each table, drawn from the rows in sight alone.
+    for (const [label, last] of [['Keys of the recorded system', 'K99999'], ['Locks of the recorded system', 'K99999']]) {
+      await page.$eval(BODY(label), (b) => { b.scrollTop = b.scrollHeight; });
+      await waitDrawn(page, BODY(label), '.vtable-row');
+      await page.waitForFunction((s, l) => [...document.querySelectorAll(`${s} .vtable-row`)]
+        .some((r) => r.querySelector('[role="cell"]')?.textContent.trim() === l), { timeout: 20000 }, BODY(label), last);
+      const drawn = await firstCells(page, label);
+      assert.ok(drawn.length < 200, `${label}: ${drawn.length} rows drawn`);
+    }
+
+    // Keys cut alike are found (M2 is cut as GM), and keys cut as a master turn its other locks.
+    await app.showView('audit');
+    await page.waitForSelector('#audit-interchange', { timeout: 60000 });
+    assert.equal(await page.$eval('#audit-of-survey', (r) => r.checked), true);
+    assert.equal(await page.$eval('#audit-interchange', (el) => el.dataset.ok), 'no');
+    const memory = app.pageMemory();
+    console.log(`page process with system B recorded: ${memory.rss.toFixed(0)} MiB, at most ${memory.peak.toFixed(0)} MiB`);
+    assert.deepEqual(app.errors, []);
+  } finally {
+    await app.stop();
+  }
+});
