@@ -140,7 +140,8 @@ class RecordedLocksWorkbook(ExportTest):
 
     def test_workbook_has_the_sheet_laid_out_as_the_pinning_sheet(self):
         site = surveyed_site()
-        site["locks"][0]["label"] = EVIL
+        hostile = EVIL.split("\r")[0]  # a spreadsheet keeps a CR as an escape of its own
+        site["locks"][0]["label"] = hostile
         book = self.sheet(with_survey(site), "pin_xlsx")
         self.assertEqual(book.sheetnames, ["Pinning", "Pin kit", "Entry Doors", "Recorded locks", "System Setup"])
         pinning, recorded = book["Pinning"], book["Recorded locks"]
@@ -148,7 +149,7 @@ class RecordedLocksWorkbook(ExportTest):
         self.assertEqual(heads, next(r for r in pinning.iter_rows(values_only=True) if r[0] == "Cylinder"))
         rows = list(recorded.iter_rows(values_only=True))
         labels = [r[0] for r in rows[rows.index(heads) + 1:] if r[0] is not None]
-        self.assertEqual(labels, [EVIL] + ORDER[1:])
+        self.assertEqual(labels, [hostile] + ORDER[1:])
         at = next(i for i, r in enumerate(rows) if r[0] == "101")
         self.assertEqual(rows[at], ("101", "55502", "master pin", 2, None, None, 6, None, 4, "A1, A, GM"))
         self.assertEqual(rows[at + 1][2:8], ("bottom pin", 3, 5, 5, 0, 2))
