@@ -64,8 +64,10 @@ table.kit td.sum { border: 0; padding-top: 8px; font-size: 9.5px; color: $muted;
 
 std::string _cyl_html(const Cylinder& cyl, int pins, bool hide, const std::string& fp) {
     const bool door = cyl.kind == "door";
-    std::string banner = door ? "ENTRY DOOR &middot; takes all " + std::to_string(cyl.takes) + " room keys"
-                              : std::string("ROOM CYLINDER &middot; one room key only");
+    // A recorded lock may be meant for masters alone; a generated door always takes room keys.
+    std::string banner = !door           ? std::string("ROOM CYLINDER &middot; one room key only")
+                         : cyl.takes > 0 ? "ENTRY DOOR &middot; takes all " + std::to_string(cyl.takes) + " room keys"
+                                         : std::string("ENTRY DOOR &middot; master keys only");
     std::string h;
     h.reserve(1200);
     h += "<div class=\"cyl";

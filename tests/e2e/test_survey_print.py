@@ -60,6 +60,7 @@ class RecordedLocksPrint(ExportTest):
         self.assertEqual((door, bit, opens, phantom), (False, "55502", "A1, A, GM", 4))
         self.assertEqual(rows, {"master pin": ["2", "", "", "6", ""], "bottom pin": ["3", "5", "5", "0", "2"]})
         self.assertEqual(fp, "35562 / 8 recorded keys")
+        self.assertEqual(drawn["Store A"][:2], (True, "ENTRY DOOR &middot; master keys only"))
         door, banner, bit, rows, opens, phantom, fp = drawn["Entry B"]
         self.assertEqual((door, banner, bit, opens, phantom),
                          (True, "ENTRY DOOR &middot; takes all 2 room keys", "", "B1, B, GM, B2", 6))
