@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "profile/pin_kit.h"
 #include "report/blade_art.h"
+#include "report/recorded_locks.h"
 #include "report/writers.h"
 
 namespace tolvik::report {
@@ -63,8 +64,10 @@ table.kit td.sum { border: 0; padding-top: 8px; font-size: 9.5px; color: $muted;
 
 std::string _cyl_html(const Cylinder& cyl, int pins, bool hide, const std::string& fp) {
     const bool door = cyl.kind == "door";
-    std::string banner = door ? "ENTRY DOOR &middot; takes all " + std::to_string(cyl.takes) + " room keys"
-                              : std::string("ROOM CYLINDER &middot; one room key only");
+    // A recorded lock may be meant for masters alone; a generated door always takes room keys.
+    std::string banner = !door           ? std::string("ROOM CYLINDER &middot; one room key only")
+                         : cyl.takes > 0 ? "ENTRY DOOR &middot; takes all " + std::to_string(cyl.takes) + " room keys"
+                                         : std::string("ENTRY DOOR &middot; master keys only");
     std::string h;
     h.reserve(1200);
     h += "<div class=\"cyl";
@@ -162,6 +165,13 @@ void _pinning(std::string& h, const keysys::Keyway& spec, const std::vector<Cyli
          "(it rests on the key). Each row above it is a master pin, smallest shear line first. Blank = no "
          "wafer in that chamber.</p>";
     for (const Cylinder& c : cylinders) h += _cyl_html(c, spec.pins, hide, fp);
+}
+
+// The recorded system's locks after all of the generated system's cylinders, each pinned as found.
+void _recorded(std::string& h, const RecordedLocks& rec, bool hide) {
+    h += "<h2>Recorded locks</h2><p class=\"note\">The locks of the recorded system, pinned as recorded "
+         "(or for the keys each lists), read like the blocks above.</p>";
+    for (const Cylinder& c : rec.locks) h += _cyl_html(c, rec.pins, hide, rec.fp);
 }
 
 void _kit(std::string& h, const Generation& gen, const std::vector<Cylinder>& cylinders,
@@ -266,6 +276,10 @@ std::string write_html(const std::string& path, const Json& project, const Gener
     if (pinning) _pinning(h, spec, cylinders, opts.hide_bitting, fp);
     if (opts.wants("kit")) _kit(h, gen, cylinders, doors);
     if (!doors.empty() && pinning) _doors(h, spec, doors, opts.hide_bitting, fp);
+    if (pinning) {
+        const RecordedLocks rec = recorded_locks(project, opts);
+        if (!rec.locks.empty()) _recorded(h, rec, opts.hide_bitting);
+    }
     if (!opts.hide_bitting && gen.nodes.size() <= 60 && opts.wants("profiles")) _profiles(h, gen, *opts.palette);
     if (opts.wants("chart")) _chart(h, spec);
     _closing(h, gen);

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/values.h"
 #include "profile/pin_kit.h"
+#include "report/recorded_locks.h"
 #include "report/writers.h"
 #include "report/xlsx_book.h"
 
@@ -43,7 +44,7 @@ double _block_height(int rows, const std::string& opens) {
 class RecordBook {
 public:
     RecordBook(const Json& project, const Generation& gen, const Options& opts)
-        : project_(project), gen_(gen), opts_(opts), p_(*opts.palette), pins_(gen.spec.pins),
+        : project_(project), gen_(gen), opts_(opts), p_(*opts.palette),
           hide_(opts.hide_bitting), biz_(opts.business),
           header_(header_block(project, gen, opts)) {
         auto c = [&](const char* slot) { return p_[slot].get<std::string>(); };
@@ -172,11 +173,12 @@ public:
         page(ws);
     }
 
-    void pin_sheet(const char* name, const std::vector<Cylinder>& cylinders, const std::string& blurb) {
+    // `pins`: chambers per cylinder, the generated keyway's unless the cylinders are of another.
+    void pin_sheet(const char* name, const std::vector<Cylinder>& cylinders, const std::string& blurb, int pins) {
         lxw_worksheet* ws = book_.sheet(name);
-        const int h = title(ws, name, blurb, pins_ + 5);
+        const int h = title(ws, name, blurb, pins + 5);
         std::vector<std::string> heads = {"Cylinder", "Bitting", "Stack"};
-        for (int i = 1; i <= pins_; ++i) heads.push_back("C" + std::to_string(i));
+        for (int i = 1; i <= pins; ++i) heads.push_back("C" + std::to_string(i));
         heads.push_back("Keys/lock");
         heads.push_back("Opens for");
         Style hs = heading(true);
@@ -209,7 +211,7 @@ public:
                 Style nm = font("Calibri", 9, bottom, false, muted_);
                 nm.box(line_);
                 book_.text(ws, row + r, 3, table[r].name, nm);
-                for (int c = 0; c < static_cast<int>(table[r].values.size()) && c < pins_; ++c) {
+                for (int c = 0; c < static_cast<int>(table[r].values.size()) && c < pins; ++c) {
                     const auto& v = table[r].values[c];
                     Style st = font("Consolas", 12, bottom, false, ink_);
                     st.align = LXW_ALIGN_CENTER;
@@ -230,20 +232,20 @@ public:
             if (n > 1) {
                 book_.merge_text(ws, row, 1, last, 1, cyl.label, label);
                 book_.merge_text(ws, row, 2, last, 2, sub, label);
-                book_.merge_number(ws, row, pins_ + 4, last, pins_ + 4, static_cast<double>(cyl.phantom), phantom);
-                book_.merge_text(ws, row, pins_ + 5, last, pins_ + 5, cyl.opens, opens);
+                book_.merge_number(ws, row, pins + 4, last, pins + 4, static_cast<double>(cyl.phantom), phantom);
+                book_.merge_text(ws, row, pins + 5, last, pins + 5, cyl.opens, opens);
             } else {
                 book_.text(ws, row, 1, cyl.label, label);
                 book_.text(ws, row, 2, sub, label);
-                book_.number(ws, row, pins_ + 4, static_cast<double>(cyl.phantom), phantom);
-                book_.text(ws, row, pins_ + 5, cyl.opens, opens);
+                book_.number(ws, row, pins + 4, static_cast<double>(cyl.phantom), phantom);
+                book_.text(ws, row, pins + 5, cyl.opens, opens);
             }
             row += n;
         }
         // The column widths, set once here and used again to work out what a printed page holds.
         xlsx::Paper paper;
         paper.widths = {12, 11, 12};
-        for (int i = 0; i < pins_; ++i) paper.widths.push_back(5);
+        for (int i = 0; i < pins; ++i) paper.widths.push_back(5);
         paper.widths.push_back(10);
         paper.widths.push_back(34);
         for (size_t c = 0; c < paper.widths.size(); ++c) {
@@ -391,7 +393,6 @@ private:
     const Generation& gen_;
     const Options& opts_;
     const Json& p_;
-    const int pins_;
     const bool hide_;
     const Pair biz_;
     const std::vector<Pair> header_;
@@ -412,14 +413,24 @@ std::string write_xlsx(const std::string& path, const Json& project, const Gener
     if (pinning)
         rb.pin_sheet("Pinning", cylinders,
                      "Load the bottom pin first (it rests on the key), then the master pins above it, smallest "
-                     "shear line first. A blank cell means no wafer in that chamber.");
+                     "shear line first. A blank cell means no wafer in that chamber.",
+                     gen.spec.pins);
     const profile::PinKit kit = profile::pin_kit(gen, cylinders, doors);
     if (opts.wants("kit")) {
         rb.kit_sheet(kit);
         if (!doors.empty() && pinning)
             rb.pin_sheet("Entry Doors", doors,
                          "Group / apartment doors. Pinned this way the door opens for the top master, that group "
-                         "master, and every change key in the group. No extra keys are cut.");
+                         "master, and every change key in the group. No extra keys are cut.",
+                         gen.spec.pins);
+    }
+    if (pinning) {
+        const RecordedLocks rec = recorded_locks(project, opts);
+        if (!rec.locks.empty())
+            rb.pin_sheet("Recorded locks", rec.locks,
+                         "The locks of the recorded system, pinned as recorded (or for the keys each lists). Load "
+                         "them as the Pinning sheet says.",
+                         rec.pins);
     }
     rb.setup_sheet();
     rb.book().save(path);
