@@ -68,6 +68,14 @@ class SurveyImport(DataFolderTest):
         self.assertEqual(len(locks), 32)
         self.assertEqual(locks[0], {"label": "111", "keys": ["111", "110", "TMK"]})
         self.assertEqual(keys[9]["notes"], "Apt 1 - bedroom A")
+        # Audited as its rooms alone: the entry doors are not on the list, so 44130, which turns
+        # 20 locks of the generated system (16 rooms and 4 doors), turns 16 here.
+        audit = self.bridge.call("survey_audit", dict(doc, survey=result["survey"]))
+        self.assertEqual({l["kind"] for l in audit["locks"]}, {"room"})
+        self.assertEqual(audit["interchange"], 0)
+        self.assertEqual(audit["incidental_masters"]["count"], 34)
+        self.assertEqual(audit["incidental_masters"]["top"][0]["bitting"], "44130")
+        self.assertEqual(audit["incidental_masters"]["top"][0]["locks"], 16)
 
     def test_cancelled(self):
         self.assertEqual(self.bridge.call("survey_import", {}), {"cancelled": True})
