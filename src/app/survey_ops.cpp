@@ -78,16 +78,8 @@ void write_keys(core::JsonWriter& w, const Surveyed& s) {
     w.end_array();
 }
 
-bool turns(const std::vector<keysys::ChamberStack>& stacks, const std::vector<int>& cuts) {
-    if (stacks.size() != cuts.size()) return false;
-    for (size_t c = 0; c < cuts.size(); ++c) {
-        const core::SmallInts& d = stacks[c].depths;
-        if (std::find(d.begin(), d.end(), cuts[c]) == d.end()) return false;
-    }
-    return true;
-}
-
-void write_stacks(core::JsonWriter& w, const std::vector<keysys::ChamberStack>& stacks, bool with_depths) {
+// The stacks as recorded: bottom pin and wafers, as the record holds them.
+void write_recorded(core::JsonWriter& w, const std::vector<keysys::ChamberStack>& stacks) {
     w.begin_array();
     for (const keysys::ChamberStack& st : stacks) {
         w.begin_object();
@@ -95,10 +87,6 @@ void write_stacks(core::JsonWriter& w, const std::vector<keysys::ChamberStack>& 
         w.value(st.bottom);
         w.key("wafers");
         w.int_list(st.wafers);
-        if (with_depths) {  // as the pinning of a generated system writes its chambers
-            w.key("depths");
-            w.int_list(st.depths);
-        }
         w.end_object();
     }
     w.end_array();
@@ -119,18 +107,20 @@ void write_locks(core::JsonWriter& w, const Surveyed& s) {
         w.end_array();
         // The stacks as recorded; null when they are made from the keys.
         w.key("chambers");
-        if (l.recorded) write_stacks(w, l.chambers, false);
+        if (l.recorded) write_recorded(w, l.chambers);
         else w.null();
         w.key("phantom");
         w.value(c.phantom);
         w.key("rows");
         w.value(c.rows);
-        w.key("pinned");
-        write_stacks(w, l.chambers, true);
+        w.key("pinned");  // as the pinning of a generated system writes its chambers
+        w.begin_array();
+        for (const keysys::ChamberStack& st : c.chambers) keysys::write(w, st);
+        w.end_array();
         w.key("fails");
         w.begin_array();
         for (int k : l.keys)
-            if (!turns(l.chambers, keys[static_cast<size_t>(k)].cuts)) w.value(keys[static_cast<size_t>(k)].tag);
+            if (!keysys::turns(c, keys[static_cast<size_t>(k)].cuts)) w.value(keys[static_cast<size_t>(k)].tag);
         w.end_array();
         w.end_object();
     }

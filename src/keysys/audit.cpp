@@ -85,15 +85,6 @@ private:
     const std::vector<std::vector<int>>& meant_;
 };
 
-bool turns(const Cylinder& cyl, const std::vector<int>& cuts) {
-    if (cyl.chambers.size() != cuts.size()) return false;
-    for (size_t ch = 0; ch < cuts.size(); ++ch) {
-        const core::SmallInts& d = cyl.chambers[ch].depths;
-        if (std::find(d.begin(), d.end(), cuts[ch]) == d.end()) return false;
-    }
-    return true;
-}
-
 // Bittings as whole numbers: per chamber the distinct cuts of the system's keys (every depth a
 // cylinder is pinned for is one of them), and the bitting as a mixed-radix number of the places
 // of its cuts, the first chamber most significant.
@@ -651,6 +642,15 @@ std::vector<int> read_bitting(std::string_view text, int pins) {
                                     n + " cuts; give " + n + " digits, or " + n + " whole numbers joined by \"-\"");
     }
     return cuts;
+}
+
+bool turns(const Cylinder& cyl, const std::vector<int>& cuts) {
+    if (cyl.chambers.size() != cuts.size()) return false;
+    for (size_t ch = 0; ch < cuts.size(); ++ch) {
+        const core::SmallInts& d = cyl.chambers[ch].depths;
+        if (std::find(d.begin(), d.end(), cuts[ch]) == d.end()) return false;
+    }
+    return true;
 }
 
 }  // namespace tolvik::keysys

@@ -86,6 +86,9 @@ Opening opens(const Generation& gen, const std::vector<Cylinder>& rooms, const s
 Opening opens_listed(const Generation& gen, const std::vector<Cylinder>& locks,
                      const std::vector<std::vector<int>>& meant, const std::vector<int>& cuts);
 
+// True when the cylinder turns for `cuts`: each cut is a depth of its chamber's stack.
+bool turns(const Cylinder& cyl, const std::vector<int>& cuts);
+
 // The cuts a bitting text gives: blanks around it ignored; with a "-" the whole numbers between
 // the dashes, otherwise one digit per cut. Fails with kValueError, naming `pins`, unless the text
 // gives exactly `pins` cuts.

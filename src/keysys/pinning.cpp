@@ -248,7 +248,9 @@ std::vector<Cylinder> entry_doors(const Generation& gen, int level) {
 
 namespace {
 
-void write_stack(core::JsonWriter& out, const ChamberStack& s) {
+}  // namespace
+
+void write(core::JsonWriter& out, const ChamberStack& s) {
     out.begin_object();
     out.key("bottom");
     out.value(s.bottom);
@@ -259,10 +261,8 @@ void write_stack(core::JsonWriter& out, const ChamberStack& s) {
     out.end_object();
 }
 
-}  // namespace
-
 Json to_json(const ChamberStack& stack) {
-    return core::written([&](core::JsonWriter& out) { write_stack(out, stack); });
+    return core::written([&](core::JsonWriter& out) { write(out, stack); });
 }
 
 Json to_json(const Cylinder& cylinder) {
@@ -277,7 +277,7 @@ void write(core::JsonWriter& out, const Cylinder& c) {
     out.value(c.sub);
     out.key("chambers");
     out.begin_array();
-    for (const ChamberStack& s : c.chambers) write_stack(out, s);
+    for (const ChamberStack& s : c.chambers) write(out, s);
     out.end_array();
     out.key("phantom");
     out.value(c.phantom);

@@ -38,6 +38,7 @@ void finish(Cylinder& cylinder);
 std::vector<Cylinder> entry_doors(const Generation& gen, int level = 2);
 
 Json to_json(const ChamberStack& stack);
+void write(core::JsonWriter& out, const ChamberStack& stack);
 Json to_json(const Cylinder& cylinder);
 void write(core::JsonWriter& out, const Cylinder& cylinder);
 

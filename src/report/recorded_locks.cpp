@@ -1,5 +1,7 @@
 #include "report/recorded_locks.h"
 
+#include <utility>
+
 #include "core/error.h"
 #include "core/values.h"
 #include "keysys/survey.h"
@@ -9,12 +11,12 @@ namespace tolvik::report {
 namespace {
 
 RecordedLocks from_survey(const keysys::Survey& s, const Options& opts) {
-    const std::vector<keysys::Cylinder> cylinders = keysys::lock_cylinders(s);
+    std::vector<keysys::Cylinder> cylinders = keysys::lock_cylinders(s);
     RecordedLocks out;
     out.pins = s.keyway.pins;
     for (size_t i = 0; i < cylinders.size(); ++i) {
         if (cylinders[i].chambers.empty()) continue;  // nothing to pin: the lock lists no keys
-        keysys::Cylinder c = cylinders[i];
+        keysys::Cylinder c = std::move(cylinders[i]);
         c.opens.clear();
         c.takes = 0;
         const keysys::SurveyKey* change = nullptr;
