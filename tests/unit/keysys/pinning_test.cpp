@@ -197,3 +197,24 @@ TEST(Pinning, CutsFarApartArePinnedAlike) {
         EXPECT_EQ(doors[1].rows, 3);
     }
 }
+
+// A system large enough to be pinned in two halves at once: the cylinders come out in the order of
+// their change keys, each pinned for its key and the TMK alone.
+TEST(Pinning, ALargeSystemPinnedInHalvesKeepsKeyOrder) {
+    Json s = sample_system();
+    s["levels"] = 2;
+    for (int c = 0; c < 5; ++c) s["chambers"][c] = {{"role", 2}, {"opts", {0, 1, 2, 3, 4, 5, 6, 7}}};
+    const ks::Generation g = ks::generate(ks::DEFAULT_KEYWAYS(), s);
+    const auto rooms = ks::pinning(g);
+    ASSERT_EQ(rooms.size(), 32768u);
+    const std::vector<int>& tmk = g.nodes[0].cuts;
+    size_t at = 0;
+    for (const ks::KeyNode& n : g.nodes) {
+        if (n.level != 2) continue;
+        const ks::Cylinder& room = rooms[at++];
+        ASSERT_EQ(room.sub, n.bitting);
+        for (size_t ch = 0; ch < n.cuts.size(); ++ch)
+            ASSERT_EQ(room.chambers[ch].depths, ks::_stack({tmk[ch], n.cuts[ch]}).depths) << n.id << " chamber " << ch + 1;
+    }
+    EXPECT_EQ(at, rooms.size());
+}
