@@ -4,6 +4,8 @@
 //   survey_build and survey_audit as tolvik-bridge answers them (request parsed, record read
 //   and checked, answer text written): each under 1 s on one core and under 1 GiB (peak_MiB;
 //   run one case per process to read it, --benchmark_filter=<case>)
+//   the same record held for the window (survey_held: the summary only), a window of 100 keys
+//   and of 100 locks from its middle, and the held record's audit summary
 #include <string>
 #include <vector>
 
@@ -68,9 +70,33 @@ std::string request(const char* op) { return std::string(R"({"op": ")") + op + R
 void B_bridge_survey_build(benchmark::State& state) { bench::serve(state, request("survey_build")); }
 void B_bridge_survey_audit(benchmark::State& state) { bench::serve(state, request("survey_audit")); }
 
+std::string held_request() {
+    return R"({"op": "survey_held", "args": ["bench.json", )" + project_text() + "]}";
+}
+void B_bridge_survey_held(benchmark::State& state) { bench::serve(state, held_request()); }
+
+std::string window_request(const char* op, const std::string& handle) {
+    return std::string(R"({"op": ")") + op + R"(", "args": [")" + handle + R"(", {"first": 50000, "count": 100}]})";
+}
+void B_bridge_survey_held_windows(benchmark::State& state) {
+    const std::string handle = bench::held_handle(held_request());
+    bool keys = false;
+    bench::serve_each(state, [&] {
+        keys = !keys;
+        return window_request(keys ? "survey_held_keys" : "survey_held_locks", handle);
+    });
+}
+void B_bridge_survey_held_audit(benchmark::State& state) {
+    const std::string handle = bench::held_handle(held_request());
+    bench::serve(state, R"({"op": "survey_held_audit", "args": [")" + handle + R"(", {}]})");
+}
+
 }  // namespace
 
 BENCHMARK(B_bridge_survey_build)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(B_bridge_survey_audit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(B_bridge_survey_held)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(B_bridge_survey_held_windows)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(B_bridge_survey_held_audit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
