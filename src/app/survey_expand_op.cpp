@@ -3,6 +3,7 @@
 #include <climits>
 #include <unordered_map>
 
+#include "app/surveyed.h"
 #include "core/error.h"
 #include "core/values.h"
 #include "keysys/survey_expand.h"
@@ -16,16 +17,14 @@ namespace {
 
 // The survey member, its lists' lengths checked before a single entry is read.
 const Json& survey_of(const Json& project) {
-    if (!project.is_object()) fail(core::kTypeError, "the project must be a map, not " + core::describe(project));
-    const Json* survey = core::member(project, "survey");
-    if (!survey || survey->is_null()) fail(core::kKeyError, "the project has no survey (a recorded system)");
+    const Json& survey = survey_member(project);
     for (const char* list : {"keys", "locks"}) {
-        const Json* v = core::member(*survey, list);
+        const Json* v = core::member(survey, list);
         if (v && v->is_array() && v->size() > keysys::kMaxSurveyEntries)
             fail(core::kLimitError, "the survey has " + std::to_string(v->size()) + " " + list +
                                         "; an expansion takes at most " + std::to_string(keysys::kMaxSurveyEntries));
     }
-    return *survey;
+    return survey;
 }
 
 const std::string& text_arg(const Json& v, const char* name) {

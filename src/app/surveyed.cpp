@@ -13,12 +13,16 @@ namespace tolvik::app {
 
 using core::Json;
 
-Surveyed surveyed(const Json& keyways, const Json& project) {
+const Json& survey_member(const Json& project) {
     if (!project.is_object()) core::fail(core::kTypeError, "the project must be a map, not " + core::describe(project));
     const Json* record = core::member(project, "survey");
     if (!record || record->is_null()) core::fail(core::kKeyError, "the project has no survey (a recorded system)");
+    return *record;
+}
+
+Surveyed surveyed(const Json& keyways, const Json& project) {
     Surveyed s;
-    s.survey = keysys::read_survey(keyways, *record);
+    s.survey = keysys::read_survey(keyways, survey_member(project));
     s.gen = keysys::key_tree(s.survey);
     s.locks = keysys::lock_cylinders(s.survey);
     return s;

@@ -18,6 +18,8 @@ struct Surveyed {
     keysys::Generation gen;
     std::vector<keysys::Cylinder> locks;
 };
+// `project`'s survey member: an error object when the project is no map or has none.
+const core::Json& survey_member(const core::Json& project);
 // Reads `project`'s survey, its keyway looked up in `keyways`: an error object when the project is
 // no map, has none, or the record cannot be read.
 Surveyed surveyed(const core::Json& keyways, const core::Json& project);
