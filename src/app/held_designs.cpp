@@ -29,9 +29,7 @@ constexpr size_t kOpensShown = 24;
 // design view's tree first shows).
 constexpr int kTopChildrenShown = 60;
 
-struct HeldDesigns::Held {
-    std::string handle;
-    std::string document;
+struct HeldDesigns::Held : HeldEntry {
     profile::Design design;
     profile::KeyLabels labels;
 
@@ -41,10 +39,8 @@ struct HeldDesigns::Held {
     std::optional<std::pair<std::string, profile::LockSelection>> last_locks;
     // Per key, the index of its first child; children of a key are one run of the node list.
     std::vector<int> first_child, child_count;
-    // What was worked out from the design and kept with it, by name.
-    std::map<std::string, std::shared_ptr<const void>> kept;
 
-    size_t keys() const { return design.gen.nodes.size(); }
+    size_t size() const { return design.gen.nodes.size(); }
 };
 
 namespace {
@@ -236,34 +232,16 @@ std::string summary(HeldDesigns::Held& held) {
 
 }  // namespace
 
-HeldDesigns::HeldDesigns() = default;
+HeldDesigns::HeldDesigns()
+    : store_("d", kMostDocuments, kMostKeys, [](const Json& handle) {
+          return "the design " + core::describe(handle) +
+                 " is not held any more: its system changed, or other projects were opened since; "
+                 "ask for the design again";
+      }) {}
 HeldDesigns::~HeldDesigns() = default;
 
 std::shared_ptr<HeldDesigns::Held> HeldDesigns::find(const Json& handle) {
-    const std::string name = text_argument(handle, "the design's handle");
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = held_.begin(); it != held_.end(); ++it) {
-        if ((*it)->handle != name) continue;
-        held_.splice(held_.begin(), held_, it);
-        return held_.front();
-    }
-    core::fail(core::kKeyError, "the design " + core::describe(handle) +
-                                    " is not held any more: its system changed, or other projects were opened since; "
-                                    "ask for the design again");
-}
-
-void HeldDesigns::make_room() {
-    size_t keys = 0;
-    size_t kept = 0;
-    for (auto it = held_.begin(); it != held_.end();) {
-        keys += (*it)->keys();
-        ++kept;
-        if (kept > 1 && (kept > kMostDocuments || keys > kMostKeys)) {
-            it = held_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    return store_.find(handle, "the design's handle");
 }
 
 std::string HeldDesigns::design(const Json& keyways, const Json& document, const Json& system, const Json* labels) {
@@ -273,18 +251,15 @@ std::string HeldDesigns::design(const Json& keyways, const Json& document, const
     // answerable meanwhile.
     held->design = profile::design(keysys::read_system(keyways, system));
     if (labels) held->labels = profile::read_labels(*labels);
-    std::lock_guard<std::mutex> lock(mutex_);
-    held->handle = "d" + std::to_string(++made_);
-    held_.remove_if([&](const std::shared_ptr<Held>& h) { return h->document == held->document; });
-    held_.push_front(held);
-    make_room();
+    store_.put(held);
+    std::lock_guard<std::mutex> lock(store_.mutex());
     return summary(*held);
 }
 
 std::string HeldDesigns::set_labels(const Json& handle, const Json& labels) {
     const std::shared_ptr<Held> held = find(handle);
     profile::KeyLabels read = profile::read_labels(labels);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(store_.mutex());
     held->labels = std::move(read);
     held->last_keys.reset();
     held->last_locks.reset();
@@ -305,7 +280,7 @@ std::string HeldDesigns::keys(const Json& handle, const Json& query) {
     const profile::KeyQuery q = read_key_query(query);
     std::optional<long long> find;
     if (const Json* v = core::member(query, "find")) find = core::to_whole(*v, "the key to find");
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(store_.mutex());
     const std::string key = query_key(q);
     if (!held->last_keys || held->last_keys->first != key) {
         held->last_keys.emplace(key, profile::matching_keys(held->design, held->labels, q));
@@ -335,7 +310,7 @@ std::string HeldDesigns::locks(const Json& handle, const Json& query) {
     // "opened": the locks the kept keys open (the lock chart's columns), not the locks whose key matches.
     const bool opened = query_flag(query, "opened");
     const std::string asked = (opened ? "o" : "m") + filter;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(store_.mutex());
     if (!held->last_locks || held->last_locks->first != asked) {
         held->last_locks.emplace(asked, opened ? profile::opened_locks(held->design, held->labels, filter)
                                                : profile::matching_locks(held->design, held->labels, filter));
@@ -381,7 +356,7 @@ std::string HeldDesigns::children(const Json& handle, const Json& key, const Jso
     const std::shared_ptr<Held> held = find(handle);
     const RowWindow window = read_row_window(query);
     const long long parent = core::to_whole(key, "the key");
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(store_.mutex());
     const profile::Design& d = held->design;
     if (parent < 0 || static_cast<unsigned long long>(parent) >= d.gen.nodes.size()) {
         core::fail(core::kValueError, "there is no key number " + std::to_string(parent) + " in a design of " +
@@ -466,21 +441,13 @@ std::shared_ptr<const profile::Design> HeldDesigns::held_design(const Json& hand
 }
 
 void HeldDesigns::keep(const Json& handle, const std::string& name, std::shared_ptr<const void> value) {
-    const std::shared_ptr<Held> held = find(handle);
-    std::lock_guard<std::mutex> lock(mutex_);
-    held->kept[name] = std::move(value);
+    store_.keep(find(handle), name, std::move(value));
 }
 
 std::shared_ptr<const void> HeldDesigns::kept(const Json& handle, const std::string& name) {
-    const std::shared_ptr<Held> held = find(handle);
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = held->kept.find(name);
-    return it == held->kept.end() ? nullptr : it->second;
+    return store_.kept(find(handle), name);
 }
 
-void HeldDesigns::clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_.clear();
-}
+void HeldDesigns::clear() { store_.clear(); }
 
 }  // namespace tolvik::app

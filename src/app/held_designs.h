@@ -5,11 +5,10 @@
 // whole. Each design answers under a handle; a handle whose design was replaced or dropped is
 // refused in plain words, never answered with another design's rows.
 #include <cstddef>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "app/held_store.h"
 #include "core/json.h"
 
 namespace tolvik::profile {
@@ -69,11 +68,8 @@ public:
 
 private:
     std::shared_ptr<Held> find(const core::Json& handle);
-    void make_room();
 
-    std::mutex mutex_;
-    std::list<std::shared_ptr<Held>> held_;  // most recently used first
-    unsigned long long made_ = 0;
+    HeldStore<Held> store_;
 };
 
 }  // namespace tolvik::app

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,9 +18,7 @@ namespace tolvik::app {
 
 using core::Json;
 
-struct HeldSurveys::Held {
-    std::string handle;
-    std::string document;
+struct HeldSurveys::Held : HeldEntry {
     Surveyed record;
     // The keys in tree order (record indices) and each key's depth below the top key.
     std::vector<uint32_t> tree;
@@ -30,9 +27,8 @@ struct HeldSurveys::Held {
     // The last filter's keys (places in `tree`) and locks, kept while one table is scrolled.
     std::optional<std::pair<std::string, std::vector<uint32_t>>> last_keys;
     std::optional<std::pair<std::string, std::vector<uint32_t>>> last_locks;
-    std::map<std::string, std::shared_ptr<const void>> kept;
 
-    size_t entries() const { return record.survey.keys.size() + record.survey.locks.size(); }
+    size_t size() const { return record.survey.keys.size() + record.survey.locks.size(); }
 };
 
 namespace {
@@ -102,16 +98,7 @@ std::string summary(const HeldSurveys::Held& held) {
     w.key("kit");
     write_kit(w, s);
     w.key("incomplete");
-    w.begin_array();
-    for (size_t i = 0; i < gaps.size() && i < HeldSurveys::kIncompleteShown; ++i) {
-        w.begin_object();
-        w.key("what");
-        w.value(gaps[i].what);
-        w.key("name");
-        w.value(gaps[i].name);
-        w.end_object();
-    }
-    w.end_array();
+    write_incomplete(w, gaps, HeldSurveys::kIncompleteShown);
     w.key("incomplete_count");
     w.value(static_cast<unsigned long long>(gaps.size()));
     w.key("marked");
@@ -228,31 +215,15 @@ const std::vector<uint32_t>& filtered(std::optional<std::pair<std::string, std::
 
 }  // namespace
 
-HeldSurveys::HeldSurveys() = default;
+HeldSurveys::HeldSurveys()
+    : store_("s", kMostDocuments, kMostEntries, [](const Json& handle) {
+          return "the recorded system " + core::describe(handle) +
+                 " is not held any more: its record changed, or other records were read since; ask for it again";
+      }) {}
 HeldSurveys::~HeldSurveys() = default;
 
 std::shared_ptr<HeldSurveys::Held> HeldSurveys::find(const Json& handle) {
-    const std::string& name = text_argument(handle, "the recorded system's handle");
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = held_.begin(); it != held_.end(); ++it) {
-        if ((*it)->handle != name) continue;
-        held_.splice(held_.begin(), held_, it);
-        return held_.front();
-    }
-    core::fail(core::kKeyError, "the recorded system " + core::describe(handle) +
-                                    " is not held any more: its record changed, or other records were read since; "
-                                    "ask for it again");
-}
-
-void HeldSurveys::make_room() {
-    size_t entries = 0;
-    size_t count = 0;
-    for (auto it = held_.begin(); it != held_.end();) {
-        entries += (*it)->entries();
-        ++count;
-        if (count > 1 && (count > kMostDocuments || entries > kMostEntries)) it = held_.erase(it);
-        else ++it;
-    }
+    return store_.find(handle, "the recorded system's handle");
 }
 
 std::string HeldSurveys::hold(const Json& keyways, const Json& document, const Json& project) {
@@ -262,11 +233,7 @@ std::string HeldSurveys::hold(const Json& keyways, const Json& document, const J
     held->record = surveyed(keyways, project);
     order_tree(*held);
     held->same_as = first_cut_alike(held->record.survey.keys);
-    std::lock_guard<std::mutex> lock(mutex_);
-    held->handle = "s" + std::to_string(++made_);
-    held_.remove_if([&](const std::shared_ptr<Held>& h) { return h->document == held->document; });
-    held_.push_front(held);
-    make_room();
+    store_.put(held);
     return summary(*held);
 }
 
@@ -274,7 +241,7 @@ std::string HeldSurveys::keys(const Json& handle, const Json& query) {
     const std::shared_ptr<Held> held = find(handle);
     const RowWindow window = read_row_window(query);
     const std::string filter = query_filter(query);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(store_.mutex());
     const bool all = filter.empty();
     const std::vector<uint32_t>* places = all ? nullptr : &filtered(held->last_keys, filter, [&] { return matching_keys(*held, filter); });
     const size_t matches = all ? held->tree.size() : places->size();
@@ -292,7 +259,7 @@ std::string HeldSurveys::locks(const Json& handle, const Json& query) {
     const std::shared_ptr<Held> held = find(handle);
     const RowWindow window = read_row_window(query);
     const std::string filter = query_filter(query);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(store_.mutex());
     const bool all = filter.empty();
     const std::vector<uint32_t>* locks = all ? nullptr : &filtered(held->last_locks, filter, [&] { return matching_locks(*held, filter); });
     const size_t matches = all ? held->record.survey.locks.size() : locks->size();
@@ -312,21 +279,13 @@ std::shared_ptr<const Surveyed> HeldSurveys::held(const Json& handle) {
 }
 
 void HeldSurveys::keep(const Json& handle, const std::string& name, std::shared_ptr<const void> value) {
-    const std::shared_ptr<Held> held = find(handle);
-    std::lock_guard<std::mutex> lock(mutex_);
-    held->kept[name] = std::move(value);
+    store_.keep(find(handle), name, std::move(value));
 }
 
 std::shared_ptr<const void> HeldSurveys::kept(const Json& handle, const std::string& name) {
-    const std::shared_ptr<Held> held = find(handle);
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = held->kept.find(name);
-    return it == held->kept.end() ? nullptr : it->second;
+    return store_.kept(find(handle), name);
 }
 
-void HeldSurveys::clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_.clear();
-}
+void HeldSurveys::clear() { store_.clear(); }
 
 }  // namespace tolvik::app

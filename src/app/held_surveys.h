@@ -4,11 +4,10 @@
 // (a window of the key tree, of the locks), so a record of a hundred thousand keys never crosses
 // back to the page whole. A handle whose record was replaced or dropped is refused in plain words.
 #include <cstddef>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "app/held_store.h"
 #include "core/json.h"
 
 namespace tolvik::app {
@@ -57,11 +56,8 @@ public:
 
 private:
     std::shared_ptr<Held> find(const core::Json& handle);
-    void make_room();
 
-    std::mutex mutex_;
-    std::list<std::shared_ptr<Held>> held_;  // most recently used first
-    unsigned long long made_ = 0;
+    HeldStore<Held> store_;
 };
 
 }  // namespace tolvik::app

@@ -80,19 +80,6 @@ void write_locks(core::JsonWriter& w, const Surveyed& s) {
     w.end_array();
 }
 
-void write_incomplete(core::JsonWriter& w, const Surveyed& s) {
-    w.begin_array();
-    for (const keysys::Incomplete& gap : keysys::survey_incomplete(s.survey)) {
-        w.begin_object();
-        w.key("what");
-        w.value(gap.what);
-        w.key("name");
-        w.value(gap.name);
-        w.end_object();
-    }
-    w.end_array();
-}
-
 }  // namespace
 
 std::string survey_build(const Context& context, const Json& project) {
@@ -110,7 +97,7 @@ std::string survey_build(const Context& context, const Json& project) {
     w.key("kit");
     write_kit(w, s);
     w.key("incomplete");
-    write_incomplete(w, s);
+    write_incomplete(w, keysys::survey_incomplete(s.survey));
     w.end_object();
     return out;
 }

@@ -59,6 +59,19 @@ void write_recorded(core::JsonWriter& w, const std::vector<keysys::ChamberStack>
     w.end_array();
 }
 
+void write_incomplete(core::JsonWriter& w, const std::vector<keysys::Incomplete>& gaps, size_t most) {
+    w.begin_array();
+    for (size_t i = 0; i < gaps.size() && i < most; ++i) {
+        w.begin_object();
+        w.key("what");
+        w.value(gaps[i].what);
+        w.key("name");
+        w.value(gaps[i].name);
+        w.end_object();
+    }
+    w.end_array();
+}
+
 std::vector<int> failing_keys(const Surveyed& s, size_t lock) {
     std::vector<int> out;
     for (int k : s.survey.locks[lock].keys)

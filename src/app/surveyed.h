@@ -3,6 +3,7 @@
 // cylinders, and the pieces of a key's and a lock's answer that the whole build and the rows of a
 // record held for the page write alike.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/json.h"
@@ -30,6 +31,8 @@ std::vector<int> outside(const keysys::SurveyKey& k, const keysys::Keyway& kw);
 std::vector<int> first_cut_alike(const std::vector<keysys::SurveyKey>& keys);
 // The stacks as recorded: bottom pin and wafers.
 void write_recorded(core::JsonWriter& w, const std::vector<keysys::ChamberStack>& stacks);
+// What the record leaves out, `{what, name}` each, the first `most` of them.
+void write_incomplete(core::JsonWriter& w, const std::vector<keysys::Incomplete>& gaps, size_t most = SIZE_MAX);
 // The keys lock `lock` lists that its stacks do not turn, in its order.
 std::vector<int> failing_keys(const Surveyed& s, size_t lock);
 // `pin_kit` over the locks with stacks, all as room cylinders.

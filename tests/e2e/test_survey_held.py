@@ -6,8 +6,9 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from fixtures import DataFolderTest, main  # noqa: E402
+from fixtures import main  # noqa: E402
 from test_held_audit import SORTS, expected_lock_rows, expected_summary  # noqa: E402
+from test_held_designs import HeldDesignTest  # noqa: E402
 from test_survey import project, stack, surveyed_site  # noqa: E402
 
 KEYS_SHOWN = 24
@@ -65,17 +66,7 @@ def random_record(rng):
     return {"keyway": "SC1", "keys": keys, "locks": locks}
 
 
-class HeldSurveyTest(DataFolderTest):
-    def all_rows(self, op, handle, query, *before, size=5):
-        rows, first = [], 0
-        while True:
-            window = self.bridge.call(op, handle, *before, dict(query, first=first, count=size))
-            self.assertEqual(window["first"], first)
-            rows += window["rows"]
-            if not window["rows"]:
-                return rows, window["matches"]
-            first += size
-
+class HeldSurveyTest(HeldDesignTest):
     def hold(self, doc, document="site.json"):
         return self.bridge.call("survey_held", document, doc)
 
