@@ -39,6 +39,13 @@ test('system B recorded: imported, its tree and locks scrolled, its record audit
       assert.ok(drawn.length < 200, `${label}: ${drawn.length} rows drawn`);
     }
 
+    // "Find key" narrows the tree to the one key so stamped, read from the back end.
+    await app.typeInto('#survey-find-key', 'K12345');
+    await app.waitText('#survey-find-key-found', /^1 key found$/, 30000);
+    await waitDrawn(page, BODY('Keys of the recorded system'), '.vtable-row');
+    assert.deepEqual((await firstCells(page, 'Keys of the recorded system')), ['K12345']);
+    await app.shot('big-survey-find-key');
+
     // Keys cut alike are found (M2 is cut as GM), and keys cut as a master turn its other locks.
     await app.showView('audit');
     await page.waitForSelector('#audit-interchange', { timeout: 60000 });
