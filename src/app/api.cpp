@@ -18,6 +18,7 @@
 #include "app/guard.h"
 #include "app/held_order.h"
 #include "app/held_audit.h"
+#include "app/held_survey_audit.h"
 #include "app/menu.h"
 #include "app/order_preview.h"
 #include "app/page_layout.h"
@@ -251,6 +252,19 @@ const Operation OPERATIONS[] = {
      [](Context& c, Platform&, Json& a) { return c.designs().label_moves(c.keyways(), a[0], a[1], a[2]); }},
     {"survey_expand", 2, 2, "project, request",
      [](Context& c, Platform&, Json& a) { return text(survey_expand_op(c, a[0], a[1])); }},
+    {"survey_held", 2, 2, "document, project",
+     [](Context& c, Platform&, Json& a) { return c.surveys().hold(c.keyways(), a[0], a[1]); }},
+    {"survey_held_keys", 2, 2, "handle, query", [](Context& c, Platform&, Json& a) { return c.surveys().keys(a[0], a[1]); }},
+    {"survey_held_locks", 2, 2, "handle, query",
+     [](Context& c, Platform&, Json& a) { return c.surveys().locks(a[0], a[1]); }},
+    {"survey_held_audit", 2, 2, "handle, project",
+     [](Context& c, Platform&, Json& a) { return survey_audit_held(c.surveys(), a[0], a[1]); }},
+    {"survey_held_audit_locks", 2, 2, "handle, query",
+     [](Context& c, Platform&, Json& a) { return survey_audit_locks(c.surveys(), a[0], a[1]); }},
+    {"survey_held_opens", 3, 3, "handle, project, bitting",
+     [](Context& c, Platform&, Json& a) { return survey_opens_held(c.surveys(), a[0], a[1], a[2]); }},
+    {"survey_held_opens_locks", 2, 2, "handle, query",
+     [](Context& c, Platform&, Json& a) { return survey_opens_locks(c.surveys(), a[0], a[1]); }},
 };
 
 void check_count(const Operation& op, const Json& args) {

@@ -18,6 +18,13 @@ const std::string& lock_kind(const profile::Design& d, size_t lock) {
     return lock < d.cylinders.size() ? d.cylinders[lock].kind : d.doors[lock - d.cylinders.size()].kind;
 }
 
+void check_project_map(const Json& project) {
+    if (!project.is_object()) {
+        core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
+                                         core::describe(project));
+    }
+}
+
 const std::string& bitting_text(const Json& bitting) {
     if (!bitting.is_string())
         core::fail(core::kTypeError, "the bitting must be text, such as \"24130\" or \"10-2-3\", not " +

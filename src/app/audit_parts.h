@@ -19,6 +19,9 @@ namespace tolvik::app {
 const std::string& lock_label(const profile::Design& design, size_t lock);
 const std::string& lock_kind(const profile::Design& design, size_t lock);
 
+// The project an audit checks the existing keys of: a map, or a type error.
+void check_project_map(const core::Json& project);
+
 // A lost key's bitting as given: text, or a type error saying what it should be.
 const std::string& bitting_text(const core::Json& bitting);
 

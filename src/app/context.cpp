@@ -62,6 +62,7 @@ keysys::LoadResult Context::load_keyways() {
     keyways_ = loaded.table;
     keyways_problem_ = loaded.problem.value_or("");
     designs_->clear();
+    surveys_->clear();
     return loaded;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // What the bridge operations work with, made once by each front door at start and handed to every
 // operation: the data folder and the paths under it, the clock, the keyway table in use, and the
-// designs held for the page (made with that table, so dropped whenever it is replaced).
+// designs and recorded systems held for the page (read with that table, so dropped whenever it is
+// replaced).
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/held_designs.h"
+#include "app/held_surveys.h"
 #include "core/dates.h"
 #include "core/json.h"
 #include "keysys/keyways.h"
@@ -42,12 +44,14 @@ public:
     // The problem text of the last load_keyways (empty when it had none), so that the page can say
     // why the built-in table is in use.
     const std::string& keyways_problem() const { return keyways_problem_; }
-    // Reads the data folder's keyways.json and puts the table read in use; the held designs are
-    // dropped, as the new table may change any of them. Never fails.
+    // Reads the data folder's keyways.json and puts the table read in use; the held designs and
+    // records are dropped, as the new table may change any of them. Never fails.
     keysys::LoadResult load_keyways();
 
     // The designs the page works on (shared by copies of the context).
     HeldDesigns& designs() const { return *designs_; }
+    // The recorded systems the page works on (shared likewise).
+    HeldSurveys& surveys() const { return *surveys_; }
 
 private:
     std::filesystem::path data_dir_;
@@ -55,6 +59,7 @@ private:
     std::shared_ptr<const core::Json> keyways_;
     std::string keyways_problem_;
     std::shared_ptr<HeldDesigns> designs_ = std::make_shared<HeldDesigns>();
+    std::shared_ptr<HeldSurveys> surveys_ = std::make_shared<HeldSurveys>();
 };
 
 }  // namespace tolvik::app

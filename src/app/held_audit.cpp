@@ -22,40 +22,15 @@ using core::Json;
 
 namespace {
 
-const char* const kAuditName = "audit";
-const char* const kOpensName = "opens";
-
 // The orders the page lists an audit's locks in: the locks' own, then by a number, most first.
 enum class LockOrder { kLocks, kIncidental, kUnplanned, kOperating };
 constexpr std::array<const char*, 4> kOrderNames = {"order", "incidental", "unplanned", "operating"};
-
-// What is kept holds no pointer to its design: the design holds it, and the window reading it asks
-// for the design by its handle.
-struct KeptAudit {
-    keysys::Audit audit;
-    // Per order other than the locks' own, the lock numbers in it, worked out when first asked.
-    mutable std::mutex mutex;
-    mutable std::array<std::vector<uint32_t>, kOrderNames.size()> orders;
-};
-
-struct KeptOpens {
-    keysys::Opening opening;
-};
-
-void check_project(const Json& project) {
-    if (!project.is_object()) {
-        core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
-                                         core::describe(project));
-    }
-}
+static_assert(kOrderNames.size() == std::tuple_size_v<decltype(KeptAudit::orders)>);
 
 template <class T>
 std::shared_ptr<const T> kept_or_fail(HeldDesigns& designs, const Json& handle, const char* name, const char* what) {
     std::shared_ptr<const T> kept = designs.kept_as<T>(handle, name);
-    if (!kept) {
-        core::fail(core::kKeyError, std::string("no ") + what + " of the design " + core::describe(handle) +
-                                        " is kept: ask for it first");
-    }
+    if (!kept) fail_not_kept(what, "the design " + core::describe(handle));
     return kept;
 }
 
@@ -98,13 +73,13 @@ const std::vector<uint32_t>& lock_order(const KeptAudit& kept, LockOrder order) 
 
 // The keys that turn locks not pinned for them, in the order the locks first name them: how many
 // there are, and the first few with the first labels of those locks and how many there are.
-void write_faulty_keys(core::JsonWriter& w, const keysys::Audit& audit, const profile::Design& d) {
+void write_faulty_keys(core::JsonWriter& w, const keysys::Audit& audit, const AuditedLocks& locks) {
     struct Faulty {
         int key;
         std::vector<size_t> locks;  // the first kLockLabelsShown
         unsigned long long count = 0;
     };
-    std::vector<int> entry(d.gen.nodes.size(), -1);
+    std::vector<int> entry(locks.gen.nodes.size(), -1);
     std::vector<Faulty> shown;
     unsigned long long keys = 0;
     for (size_t lock = 0; lock < audit.locks.size(); ++lock) {
@@ -128,10 +103,10 @@ void write_faulty_keys(core::JsonWriter& w, const keysys::Audit& audit, const pr
     for (const Faulty& f : shown) {
         w.begin_object();
         w.key("key");
-        w.value(d.gen.nodes[static_cast<size_t>(f.key)].id);
+        w.value(locks.gen.nodes[static_cast<size_t>(f.key)].id);
         w.key("locks");
         w.begin_array();
-        for (size_t lock : f.locks) w.value(lock_label(d, lock));
+        for (size_t lock : f.locks) w.value(locks.label(lock));
         w.end_array();
         w.key("locks_count");
         w.value(f.count);
@@ -191,49 +166,45 @@ void write_cut_down(core::JsonWriter& w, const keysys::Audit& audit, const keysy
 
 }  // namespace
 
-std::string audit_held(HeldDesigns& designs, const Json& handle, const Json& project) {
-    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
-    check_project(project);
-    const profile::Design& d = *design;
-    auto kept = std::make_shared<KeptAudit>();
-    kept->audit = keysys::audit(d.gen, d.cylinders, d.doors);
-    designs.keep(handle, kAuditName, kept);
+void fail_not_kept(const std::string& what, const std::string& whose) {
+    core::fail(core::kKeyError, "no " + what + " of " + whose + " is kept: ask for it first");
+}
 
+std::string audit_summary(const std::string& handle, const keysys::Audit& audit, const AuditedLocks& locks,
+                          const Json& project) {
     std::string out;
     core::JsonWriter w(out);
     w.begin_object();
     w.key("handle");
-    w.value(handle.get<std::string>());
+    w.value(handle);
     w.key("locks");
-    w.value(static_cast<unsigned long long>(kept->audit.locks.size()));
+    w.value(static_cast<unsigned long long>(audit.locks.size()));
     w.key("interchange");
-    w.value(kept->audit.interchange);
+    w.value(audit.interchange);
     w.key("incidental_masters");
-    write_incidental(w, kept->audit, d);
+    write_incidental(w, audit, locks.label);
     w.key("faulty_keys");
-    write_faulty_keys(w, kept->audit, d);
+    write_faulty_keys(w, audit, locks);
     w.key("cut_down");
-    write_cut_down(w, kept->audit, d.gen);
+    write_cut_down(w, audit, locks.gen);
     w.key("existing");
-    write_existing(w, project, d, kLockLabelsShown);
+    write_existing(w, project, locks.gen, locks.opens, locks.label, kLockLabelsShown);
     w.end_object();
     return out;
 }
 
-std::string audit_locks(HeldDesigns& designs, const Json& handle, const Json& query) {
-    const auto kept = kept_or_fail<KeptAudit>(designs, handle, kAuditName, "audit");
+std::string audit_locks_window(const std::string& handle, const KeptAudit& kept, const keysys::Generation& gen,
+                               const Json& query) {
     const RowWindow window = read_row_window(query);
     const LockOrder order = read_order(query);
-    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
-    const keysys::Generation& gen = design->gen;
-    std::lock_guard<std::mutex> lock(kept->mutex);
-    const std::vector<uint32_t>& list = lock_order(*kept, order);
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    const std::vector<uint32_t>& list = lock_order(kept, order);
     std::string out;
     core::JsonWriter w(out);
-    begin_window_answer(w, handle.get<std::string>(), list.size(), window);
+    begin_window_answer(w, handle, list.size(), window);
     const auto [begin, end] = rows_in(window, list.size());
     for (size_t i = begin; i < end; ++i) {
-        const keysys::LockAudit& l = kept->audit.locks[list[i]];
+        const keysys::LockAudit& l = kept.audit.locks[list[i]];
         w.begin_object();
         w.key("lock");
         w.value(static_cast<unsigned long long>(list[i]));
@@ -258,29 +229,21 @@ std::string audit_locks(HeldDesigns& designs, const Json& handle, const Json& qu
     return out;
 }
 
-std::string opens_held(HeldDesigns& designs, const Json& handle, const Json& project, const Json& bitting) {
-    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
-    check_project(project);
-    const std::string& text = bitting_text(bitting);
-    const profile::Design& d = *design;
-    auto kept = std::make_shared<KeptOpens>();
-    const std::vector<int> cuts = keysys::read_bitting(text, d.gen.spec.pins);
-    kept->opening = keysys::opens(d.gen, d.cylinders, d.doors, cuts);
-    designs.keep(handle, kOpensName, kept);
-
-    const auto& locks = kept->opening.locks;
+std::string opens_summary(const std::string& handle, const std::vector<int>& cuts, const keysys::Opening& opening,
+                          const keysys::Generation& gen) {
+    const auto& locks = opening.locks;
     std::string out;
     core::JsonWriter w(out);
     w.begin_object();
     w.key("handle");
-    w.value(handle.get<std::string>());
+    w.value(handle);
     w.key("cuts");
     w.begin_array();
     for (int c : cuts) w.value(c);
     w.end_array();
     w.key("key");
-    if (kept->opening.key < 0) w.null();
-    else w.value(d.gen.nodes[static_cast<size_t>(kept->opening.key)].id);
+    if (opening.key < 0) w.null();
+    else w.value(gen.nodes[static_cast<size_t>(opening.key)].id);
     w.key("locks");
     w.value(static_cast<unsigned long long>(locks.size()));
     w.key("own");
@@ -289,22 +252,20 @@ std::string opens_held(HeldDesigns& designs, const Json& handle, const Json& pro
     return out;
 }
 
-std::string opens_locks(HeldDesigns& designs, const Json& handle, const Json& query) {
-    const auto kept = kept_or_fail<KeptOpens>(designs, handle, kOpensName, "lost key");
+std::string opens_locks_window(const std::string& handle, const keysys::Opening& opening, const AuditedLocks& audited,
+                               const Json& query) {
     const RowWindow window = read_row_window(query);
-    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
-    const profile::Design& d = *design;
-    const auto& locks = kept->opening.locks;
+    const auto& locks = opening.locks;
     std::string out;
     core::JsonWriter w(out);
-    begin_window_answer(w, handle.get<std::string>(), locks.size(), window);
+    begin_window_answer(w, handle, locks.size(), window);
     const auto [begin, end] = rows_in(window, locks.size());
     for (size_t i = begin; i < end; ++i) {
         w.begin_object();
         w.key("label");
-        w.value(lock_label(d, locks[i].lock));
+        w.value(audited.label(locks[i].lock));
         w.key("kind");
-        w.value(lock_kind(d, locks[i].lock));
+        w.value(audited.kind(locks[i].lock));
         w.key("designed");
         w.value(locks[i].designed);
         w.end_object();
@@ -312,6 +273,51 @@ std::string opens_locks(HeldDesigns& designs, const Json& handle, const Json& qu
     w.end_array();
     w.end_object();
     return out;
+}
+
+namespace {
+
+// A held design's keys and locks as its audit names them.
+AuditedLocks audited(const profile::Design& d) {
+    return {d.gen, [&d](size_t lock) -> const std::string& { return lock_label(d, lock); },
+            [&d](size_t lock) -> const std::string& { return lock_kind(d, lock); },
+            [&d](const std::vector<int>& cuts) { return keysys::opens(d.gen, d.cylinders, d.doors, cuts); }};
+}
+
+}  // namespace
+
+std::string audit_held(HeldDesigns& designs, const Json& handle, const Json& project) {
+    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
+    check_project_map(project);
+    const profile::Design& d = *design;
+    auto kept = std::make_shared<KeptAudit>();
+    kept->audit = keysys::audit(d.gen, d.cylinders, d.doors);
+    designs.keep(handle, kKeptAuditName, kept);
+    return audit_summary(handle.get<std::string>(), kept->audit, audited(d), project);
+}
+
+std::string audit_locks(HeldDesigns& designs, const Json& handle, const Json& query) {
+    const auto kept = kept_or_fail<KeptAudit>(designs, handle, kKeptAuditName, "audit");
+    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
+    return audit_locks_window(handle.get<std::string>(), *kept, design->gen, query);
+}
+
+std::string opens_held(HeldDesigns& designs, const Json& handle, const Json& project, const Json& bitting) {
+    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
+    check_project_map(project);
+    const std::string& text = bitting_text(bitting);
+    const profile::Design& d = *design;
+    auto kept = std::make_shared<KeptOpens>();
+    const std::vector<int> cuts = keysys::read_bitting(text, d.gen.spec.pins);
+    kept->opening = keysys::opens(d.gen, d.cylinders, d.doors, cuts);
+    designs.keep(handle, kKeptOpensName, kept);
+    return opens_summary(handle.get<std::string>(), cuts, kept->opening, d.gen);
+}
+
+std::string opens_locks(HeldDesigns& designs, const Json& handle, const Json& query) {
+    const auto kept = kept_or_fail<KeptOpens>(designs, handle, kKeptOpensName, "lost key");
+    const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
+    return opens_locks_window(handle.get<std::string>(), kept->opening, audited(*design), query);
 }
 
 }  // namespace tolvik::app

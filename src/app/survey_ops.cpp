@@ -1,17 +1,13 @@
 #include "app/survey_ops.h"
 
-#include <algorithm>
-#include <iterator>
-#include <unordered_map>
-
 #include "app/audit_ops.h"
 #include "app/audit_parts.h"
+#include "app/surveyed.h"
 #include "core/error.h"
 #include "core/json_writer.h"
 #include "core/values.h"
 #include "keysys/audit.h"
 #include "keysys/survey.h"
-#include "profile/pin_kit.h"
 
 namespace tolvik::app {
 
@@ -19,40 +15,12 @@ using core::Json;
 
 namespace {
 
-// A project's survey read, with its keys as a tree and its locks as cylinders.
-struct Surveyed {
-    keysys::Survey survey;
-    keysys::Generation gen;
-    std::vector<keysys::Cylinder> locks;
-};
-
-Surveyed surveyed(const Context& context, const Json& project) {
-    if (!project.is_object()) core::fail(core::kTypeError, "the project must be a map, not " + core::describe(project));
-    const Json* record = core::member(project, "survey");
-    if (!record || record->is_null()) core::fail(core::kKeyError, "the project has no survey (a recorded system)");
-    Surveyed s;
-    s.survey = keysys::read_survey(context.keyways(), *record);
-    s.gen = keysys::key_tree(s.survey);
-    s.locks = keysys::lock_cylinders(s.survey);
-    return s;
-}
-
-// 1-based chambers whose cut lies outside the keyway's depths.
-std::vector<int> outside(const keysys::SurveyKey& k, const keysys::Keyway& kw) {
-    std::vector<int> out;
-    for (size_t c = 0; c < k.cuts.size(); ++c)
-        if (k.cuts[c] < kw.dmin || k.cuts[c] > kw.dmax) out.push_back(static_cast<int>(c + 1));
-    return out;
-}
-
 void write_keys(core::JsonWriter& w, const Surveyed& s) {
     const auto& keys = s.survey.keys;
-    std::unordered_map<std::string, size_t> first;  // bitting -> first key with it
-    first.reserve(keys.size());
+    const std::vector<int> same_as = first_cut_alike(keys);
     w.begin_array();
     for (size_t i = 0; i < keys.size(); ++i) {
         const keysys::SurveyKey& k = keys[i];
-        const auto [at, fresh] = first.emplace(k.bitting, i);
         w.begin_object();
         w.key("tag");
         w.value(k.tag);
@@ -71,22 +39,8 @@ void write_keys(core::JsonWriter& w, const Surveyed& s) {
         w.key("outside");
         w.int_list(outside(k, s.survey.keyway));
         w.key("same_as");
-        if (fresh) w.null();
-        else w.value(keys[at->second].tag);
-        w.end_object();
-    }
-    w.end_array();
-}
-
-// The stacks as recorded: bottom pin and wafers, as the record holds them.
-void write_recorded(core::JsonWriter& w, const std::vector<keysys::ChamberStack>& stacks) {
-    w.begin_array();
-    for (const keysys::ChamberStack& st : stacks) {
-        w.begin_object();
-        w.key("bottom");
-        w.value(st.bottom);
-        w.key("wafers");
-        w.int_list(st.wafers);
+        if (same_as[i] < 0) w.null();
+        else w.value(keys[static_cast<size_t>(same_as[i])].tag);
         w.end_object();
     }
     w.end_array();
@@ -119,23 +73,11 @@ void write_locks(core::JsonWriter& w, const Surveyed& s) {
         w.end_array();
         w.key("fails");
         w.begin_array();
-        for (int k : l.keys)
-            if (!keysys::turns(c, keys[static_cast<size_t>(k)].cuts)) w.value(keys[static_cast<size_t>(k)].tag);
+        for (int k : failing_keys(s, i)) w.value(keys[static_cast<size_t>(k)].tag);
         w.end_array();
         w.end_object();
     }
     w.end_array();
-}
-
-void write_kit(core::JsonWriter& w, const Surveyed& s) {
-    const auto unpinned = [](const keysys::Cylinder& c) { return c.chambers.empty(); };
-    if (std::none_of(s.locks.begin(), s.locks.end(), unpinned)) {
-        profile::write(w, profile::pin_kit(s.gen, s.locks));
-        return;
-    }
-    std::vector<keysys::Cylinder> pinned;
-    std::copy_if(s.locks.begin(), s.locks.end(), std::back_inserter(pinned), [&](const auto& c) { return !unpinned(c); });
-    profile::write(w, profile::pin_kit(s.gen, pinned));
 }
 
 void write_incomplete(core::JsonWriter& w, const Surveyed& s) {
@@ -154,7 +96,7 @@ void write_incomplete(core::JsonWriter& w, const Surveyed& s) {
 }  // namespace
 
 std::string survey_build(const Context& context, const Json& project) {
-    const Surveyed s = surveyed(context, project);
+    const Surveyed s = surveyed(context.keyways(), project);
     std::string out;
     out.reserve(1024 + s.survey.keys.size() * 160 + s.locks.size() * 400);
     core::JsonWriter w(out);
@@ -174,7 +116,7 @@ std::string survey_build(const Context& context, const Json& project) {
 }
 
 std::string survey_audit(const Context& context, const Json& project) {
-    const Surveyed s = surveyed(context, project);
+    const Surveyed s = surveyed(context.keyways(), project);
     const std::vector<std::vector<int>> meant = keysys::meant_keys(s.survey);
     const keysys::Audit a = keysys::audit_listed(s.gen, s.locks, meant);
     return audit_answer(
@@ -184,7 +126,7 @@ std::string survey_audit(const Context& context, const Json& project) {
 
 Json survey_opens(const Context& context, const Json& project, const Json& bitting) {
     const std::string& text = bitting_text(bitting);
-    const Surveyed s = surveyed(context, project);
+    const Surveyed s = surveyed(context.keyways(), project);
     const std::vector<int> cuts = keysys::read_bitting(text, s.survey.keyway.pins);
     const keysys::Opening opening = keysys::opens_listed(s.gen, s.locks, keysys::meant_keys(s.survey), cuts);
     return opens_answer(
