@@ -1,14 +1,16 @@
 // The page's figures in the real window (not a test): the sample, system B (101,011 keys) and a
-// system near the engine's limit (900,011 keys), each line named as the figure it measures.
+// system near the engine's limit (900,011 keys), and system B recorded as an existing system (its
+// bitting list imported), each line named as the figure it measures.
 //
-//   node bench/ui/figures.mjs [sample] [b] [900k]     (all three when none is named; after building;
-//                                                      TOLVIK_BUILD names another build)
+//   node bench/ui/figures.mjs [sample] [b] [900k] [survey]   (all four when none is named; after
+//                                                            building; TOLVIK_BUILD names another build)
 //
 // "Drawn" is the end of the first frame painted once the view shows the design asked for and nothing
 // in it is still waiting for rows: no row "Loading…", no list marked busy. Frame gaps are the time between
 // painted frames (requestAnimationFrame time stamps); 16.7 ms is a smooth 60 Hz.
 import { cannotRun, startTolvik, workFolder } from '../../tests/ui/harness.mjs';
 import { project, sampleProject, systemB, writeProjects } from '../../tests/ui/key_fixtures.mjs';
+import { systemBList } from '../../tests/ui/survey_fixture.mjs';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -199,8 +201,72 @@ async function nearLimit() {
   }
 }
 
+/** Runs in the page: the Survey view shows the record as it stands and its tables wait for nothing. */
+function surveyDrawn() {
+  const view = document.querySelector('#view .survey');
+  return !!view && view.dataset.built === 'ready' && !view.querySelector('.vtable-row.loading, [aria-busy="true"]');
+}
+const SURVEY_DRAWN = `(${surveyDrawn.toString()})()`;
+/** Page code that notes when the Survey view starts reading the record again (its data-built goes
+ *  "busy"), so "drawn" after an edit means drawn for the edited record, not the one before it. */
+const WATCH_BUSY = `window.__surveyBusy = false;
+  new MutationObserver((_, o) => { if (document.querySelector('.survey[data-built="busy"]')) { window.__surveyBusy = true; o.disconnect(); } })
+    .observe(document.querySelector('#view'), { attributes: true, subtree: true, attributeFilter: ['data-built'] })`;
+
+async function surveyFigures() {
+  const work = workFolder('figures-survey');
+  writeProjects(join(work, 'data'), sampleProject());
+  const file = join(work, 'System B.csv');
+  writeFileSync(file, systemBList());
+  const app = await startTolvik('figures-survey', { work });
+  try {
+    const { page } = app;
+    await app.showView('projects');
+    await page.click('#projects-import-survey');
+    await page.select('#import-keyway', 'SC1');
+    app.answerDialogs(file);
+    const preview = `/101,011 keys and 100,000 locks/.test(document.querySelector('#import-summary')?.textContent || '')
+      && !document.querySelector('.dialog .vtable-row.loading, .dialog [aria-busy="true"]')`;
+    console.log(`survey: B's list chosen to its preview drawn: ${ms(await timed(page, `document.querySelector('#import-choose').click()`, preview, 120000))}`);
+    console.log(`survey: "Create project" to the Survey view drawn: ${ms(await timed(page, `document.querySelector('#import-create').click()`,
+      `!document.querySelector('.dialog') && ${SURVEY_DRAWN}`, 120000))}`);
+
+    // The top key's notes changed through its dialog, timed from "Save key" to the view drawn again.
+    await page.click('button[aria-label="Edit key GM"]');
+    await page.waitForSelector('#key-notes');
+    await app.typeInto('#key-notes', 'figures');
+    const edited = await timed(page, `${WATCH_BUSY}; document.querySelector('#key-save').click()`,
+      `window.__surveyBusy && ${SURVEY_DRAWN} && /figures/.test(document.querySelector('[role="table"][aria-label="Keys of the recorded system"]').textContent)`, 120000);
+    console.log(`survey: one key edited to the Survey view drawn again: ${ms(edited)}`);
+
+    const worst = await page.evaluate(() => new Promise((done) => {
+      const body = document.querySelector('[role="table"][aria-label="Keys of the recorded system"] .vtable-body');
+      body.scrollTop = 0;
+      const gaps = [];
+      let last = 0;
+      let n = 0;
+      const frame = (t) => {
+        if (last) gaps.push(t - last);
+        last = t;
+        body.scrollTop += 6000;
+        if (++n < 240) requestAnimationFrame(frame); else done(Math.max(...gaps));
+      };
+      requestAnimationFrame(frame);
+    }));
+    console.log(`survey: keys table scrolled 6,000 px a frame, worst frame: ${ms(worst)}`);
+
+    const audited = `document.querySelector('.audit-summary')?.getAttribute('aria-busy') === 'false' && !!document.querySelector('#audit-interchange')
+      && !!document.querySelector('.audit-locks .vtable-row') && !document.querySelector('.audit-locks .vtable-row.loading, .audit-table[aria-busy="true"]')`;
+    console.log(`survey: Audit view opened to the record's audit drawn: ${ms(await timed(page, `document.querySelector('#nav-audit').click()`, audited, 120000))}`);
+    console.log(`survey: page process with B recorded: ${mib(app.pageMemory())}`);
+  } finally {
+    await app.stop();
+  }
+}
+
 const asked = process.argv.slice(2);
 const wants = (name) => asked.length === 0 || asked.includes(name);
 if (wants('sample')) await sample();
 if (wants('b')) await systemBFigures();
 if (wants('900k')) await nearLimit();
+if (wants('survey')) await surveyFigures();

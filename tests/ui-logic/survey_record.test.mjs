@@ -6,7 +6,6 @@ import { load } from './load.mjs';
 import { SC1_PROJECT, SC1_SURVEY } from '../ui/survey_fixture.mjs';
 
 const S = await load('state/survey.ts');
-const { auditShape } = await load('state/survey_audit.ts');
 
 test('the key tree puts each key before the keys under it, in record order, and shows unreached keys last', () => {
   const tree = S.keyTree(SC1_SURVEY.keys).map((r) => `${'.'.repeat(r.depth)}${SC1_SURVEY.keys[r.index].tag}`);
@@ -126,22 +125,6 @@ test('an accepted expansion appends its keys and locks and adds the keys to the 
   assert.deepEqual(onEntry.keys, ['B1', 'B', 'GM', 'B2', 'C', 'C1']);
   const refused = { under: 'B', master: null, chambers: [4, 5], room: 1, refused: 'only 1 key fits' };
   assert.equal(S.withExpansion(SC1_PROJECT, refused, []), SC1_PROJECT);
-});
-
-test('an audit of a record reads as a held audit: keys that turn locks not meant for them gathered per key', () => {
-  const lock = (label, unplanned) => ({ label, kind: 'room', operating: 2, keys: 3, unplanned, incidental: 1 });
-  const held = auditShape({
-    locks: [lock('101', ['B1']), lock('102', []), lock('201', ['A1', 'B1'])],
-    interchange: 3,
-    incidental_masters: { count: 1, top: [{ bitting: '35502', locks: 3, labels: ['101', '201', 'Entry B'] }] },
-    cut_down: [{ key: 'A1', to: ['A', 'B'] }],
-    existing: [{ index: 0, tag: 'E', bitting: '35502', opens: ['101', '201'] }],
-  });
-  assert.equal(held.locks, 3);
-  assert.deepEqual(held.faulty_keys, { count: 2, first: [
-    { key: 'B1', locks: ['101', '201'], locks_count: 2 }, { key: 'A1', locks: ['201'], locks_count: 1 }] });
-  assert.deepEqual(held.cut_down, { count: 1, first: [{ key: 'A1', to: ['A', 'B'], to_count: 2 }], worst: null });
-  assert.equal(held.existing[0].opens_count, 2);
 });
 
 test('the error of a record is placed beside the keys and locks it names', () => {

@@ -6,20 +6,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { noDialogHook, startTolvik, waitDrawn } from './harness.mjs';
-
-const DIGITS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
-
-/** System B as a bitting list: top key GM 24130; M<a> varies chamber 1, M<abc> chambers 2-3, and
- *  the change keys K<abcde> chambers 4-5, each given its own lock (no door column). */
-function systemBList() {
-  const rows = ['tag,bitting,under', 'GM,24130,'];
-  for (const a of DIGITS) rows.push(`M${a},${a}4130,GM`);
-  for (const a of DIGITS) for (const b of DIGITS) for (const c of DIGITS) rows.push(`M${a}${b}${c},${a}${b}${c}30,M${a}`);
-  for (const a of DIGITS) for (const b of DIGITS) for (const c of DIGITS) {
-    for (const x of DIGITS) for (const y of DIGITS) rows.push(`K${a}${b}${c}${x}${y},${a}${b}${c}${x}${y},M${a}${b}${c}`);
-  }
-  return `${rows.join('\n')}\n`;
-}
+import { systemBList } from './survey_fixture.mjs';
 
 const BODY = (label) => `[role="table"][aria-label="${label}"] .vtable-body`;
 const firstCells = (page, label) => page.$$eval(`${BODY(label)} .vtable-row`,
@@ -51,6 +38,13 @@ test('system B recorded: imported, its tree and locks scrolled, its record audit
       const drawn = await firstCells(page, label);
       assert.ok(drawn.length < 200, `${label}: ${drawn.length} rows drawn`);
     }
+
+    // "Find key" narrows the tree to the one key so stamped, read from the back end.
+    await app.typeInto('#survey-find-key', 'K12345');
+    await app.waitText('#survey-find-key-found', /^1 key found$/, 30000);
+    await waitDrawn(page, BODY('Keys of the recorded system'), '.vtable-row');
+    assert.deepEqual((await firstCells(page, 'Keys of the recorded system')), ['K12345']);
+    await app.shot('big-survey-find-key');
 
     // Keys cut alike are found (M2 is cut as GM), and keys cut as a master turn its other locks.
     await app.showView('audit');

@@ -6,7 +6,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { noDialogHook, startTolvik } from './harness.mjs';
+import { noDialogHook, startTolvik, waitDrawn } from './harness.mjs';
 import { SC1_BAD_CSV, SC1_CSV } from './survey_fixture.mjs';
 
 const skip = noDialogHook();
@@ -14,6 +14,18 @@ const skip = noDialogHook();
 /** The cells of the rows of the virtual table labelled `label`, as drawn. */
 const tableRows = (page, label) => page.$$eval(`[role="table"][aria-label="${label}"] .vtable-body .vtable-row`,
   (rows) => rows.map((r) => [...r.querySelectorAll('[role="cell"]')].map((c) => c.textContent.trim())));
+
+/** Waits until the rows in sight of the virtual table labelled `label` have been read and drawn. */
+const waitRows = (page, label) => waitDrawn(page, `[role="table"][aria-label="${label}"] .vtable-body`, '.vtable-row');
+
+/** Types `text` into the find box `box` and waits for its table's rows kept by it. */
+async function findIn(app, box, label, text) {
+  await app.typeInto(box, text);
+  await app.page.waitForFunction((b, t) => document.querySelector(`${b}-found`)?.dataset.filter === t
+    && /found/.test(document.querySelector(`${b}-found`).textContent), {}, box, text);
+  await waitRows(app.page, label);
+  return (await tableRows(app.page, label)).map((r) => r[0]);
+}
 
 test('a bitting list imported, edited by an expansion and audited', { skip }, async () => {
   const app = await startTolvik('survey');
@@ -56,6 +68,8 @@ test('a bitting list imported, edited by an expansion and audited', { skip }, as
     await page.waitForFunction(() => document.querySelector('#view')?.classList.contains('view-survey'));
     await page.waitForSelector('.survey[data-built="ready"]');
     assert.match(await app.text('.header'), /North wing/);
+    await waitRows(page, 'Keys of the recorded system');
+    await waitRows(page, 'Locks of the recorded system');
     const keys = await tableRows(page, 'Keys of the recorded system');
     assert.deepEqual(keys.map((r) => r.slice(0, 3)), [
       ['GM', '35562', 'TMK'], ['A', '55562', 'Master'], ['A1', '55502', 'Change'], ['A2', '55532', 'Change'],
@@ -67,8 +81,22 @@ test('a bitting list imported, edited by an expansion and audited', { skip }, as
     assert.equal(entry[1], 'B1, B, GM, B2');
     assert.match(entry[2], /^3\+4 · .* · 0\+3\+3 · 2$/);  // worked out from its keys: not marked as found
     assert.equal(entry[3], '6');
-    await app.shot('survey-view');
+    assert.equal(await app.text('#survey-kit'), 'Pin kit: 7 cylinders, 35 chambers');
+
+    // "Find lock" keeps the locks whose label holds the text (any case), or that list a key so stamped.
+    const LOCKS = 'Locks of the recorded system';
+    for (const [text, found] of [['B1', ['201', 'Entry B']], ['entry', ['Entry B']], ['20', ['201', '202']], ['B', ['201', 'Entry B', '202']]]) {
+      assert.deepEqual(await findIn(app, '#survey-find-lock', LOCKS, text), found, `"${text}"`);
+    }
+    await app.typeInto('#survey-find-lock', 'nothing here');
+    await app.waitText('#survey-find-lock-found', /^0 locks found$/);
+    await app.shot('survey-view-find');
     assert.deepEqual(await app.checkAccessibility('#view'), []);
+    await app.typeInto('#survey-find-lock', '');
+    await page.waitForFunction(() => document.querySelector('#survey-find-lock-found').textContent === '');
+    await waitRows(page, LOCKS);
+    assert.equal((await tableRows(page, LOCKS)).length, 7);
+    await app.shot('survey-view');
 
     // A key added through its dialog: a stamp in use is refused beside the field; the record then
     // gains the key, whose missing lock heads the view.
@@ -121,8 +149,9 @@ test('a bitting list imported, edited by an expansion and audited', { skip }, as
     await app.typeInto('#survey-lost-bitting', '35502');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#survey-lost-answer, #survey-lost-error');
-    const turned = await page.$$eval('#survey-lost-answer tbody tr', (rows) => rows.map((r) => r.cells[0].textContent));
-    assert.deepEqual(turned, ['101', '201', 'Entry B']);
+    await waitRows(page, 'Recorded locks the lost key turns');
+    const turned = await tableRows(page, 'Recorded locks the lost key turns');
+    assert.deepEqual(turned.map((r) => r[0]), ['101', '201', 'Entry B']);
     await app.shot('survey-audit');
     assert.deepEqual(await app.checkAccessibility('#view'), []);
     assert.deepEqual(app.errors, []);

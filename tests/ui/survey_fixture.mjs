@@ -54,3 +54,17 @@ export const SC1_PROJECT = {
   labels: {}, existing: [], notes: '', prepared_by: '',
   file: 'Survey_test.json',
 };
+
+const DIGITS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+
+/** System B as a bitting list: top key GM 24130; M<a> varies chamber 1, M<abc> chambers 2-3, and
+ *  the change keys K<abcde> chambers 4-5, each given its own lock (no door column). */
+export function systemBList() {
+  const rows = ['tag,bitting,under', 'GM,24130,'];
+  for (const a of DIGITS) rows.push(`M${a},${a}4130,GM`);
+  for (const a of DIGITS) for (const b of DIGITS) for (const c of DIGITS) rows.push(`M${a}${b}${c},${a}${b}${c}30,M${a}`);
+  for (const a of DIGITS) for (const b of DIGITS) for (const c of DIGITS) {
+    for (const x of DIGITS) for (const y of DIGITS) rows.push(`K${a}${b}${c}${x}${y},${a}${b}${c}${x}${y},M${a}${b}${c}`);
+  }
+  return `${rows.join('\n')}\n`;
+}

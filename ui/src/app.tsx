@@ -8,6 +8,7 @@ import { api, isCancelled, isError } from './api/api';
 import { appStore, stepOf } from './state/app';
 import { openDocument, projectStore } from './state/project';
 import { followHeldDesign } from './state/held_design';
+import { followHeldSurvey } from './state/held_survey';
 import { say, sayError } from './state/messages';
 import { refreshList } from './state/projects_list';
 import { takeStoredLayouts } from './state/table_layout';
@@ -54,6 +55,7 @@ if (!window.App) {
 async function start(): Promise<void> {
   followTheme();
   followHeldDesign();
+  followHeldSurvey();
   followKeys();
   knowViews(VIEWS.map((v) => v.id));
   const root = document.getElementById('root');

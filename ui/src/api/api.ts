@@ -10,7 +10,7 @@ import type {
   AuditLockRow, AuditSort, HeldAudit, HeldOpens, OpensLock, RowWindow,
 } from './types';
 import type {
-  ExpandAsk, PlainAudit, PlainOpens, SurveyBuilt, SurveyExpansion, SurveyImport, SurveyKeyway,
+  ExpandAsk, HeldSurvey, HeldSurveyKey, HeldSurveyLock, SurveyExpansion, SurveyFilter, SurveyImport, SurveyKeyway,
 } from './survey_types';
 
 export * from './types';
@@ -50,6 +50,12 @@ export function isCancelled(value: unknown): value is CancelledResult {
  *  other projects were opened, or the keyway table changed): the design must be asked for again. */
 export function isStaleHandle(value: unknown): boolean {
   return isError(value) && value.error.startsWith('KeyError: the design ') && value.error.includes(' is not held any more');
+}
+
+/** True for the back end's refusal of a handle whose recorded system it no longer holds (the record
+ *  changed, or other records were held since): the record must be held again. */
+export function isStaleSurvey(value: unknown): boolean {
+  return isError(value) && value.error.startsWith('KeyError: the recorded system ') && value.error.includes(' is not held any more');
 }
 
 /** True for the back end's refusal of a window of an order it does not keep (none was asked for the
@@ -155,11 +161,24 @@ export const api = {
   /** Asks for a bitting list (or a machine list) and reads it on `keyway`: the record, or the
    *  problems that kept it from being read. */
   surveyImport: (keyway: SurveyKeyway) => call<SurveyImport>('survey_import', [keyway], 'Reading the bitting list'),
-  /** The project's recorded system read key by key and lock by lock (not blocking: edits go on). */
-  surveyBuild: (project: Project) => call<SurveyBuilt>('survey_build', [project], 'Reading the recorded system', false),
-  surveyAudit: (project: Project) => call<PlainAudit>('survey_audit', [project], 'Auditing the recorded system', false),
-  surveyOpens: (project: Project, bitting: string) =>
-    call<PlainOpens>('survey_opens', [project, bitting], 'Finding the recorded locks a key turns', false),
+  /** Reads the recorded system of `project` and holds it for the document named `document`: its
+   *  summary, under a handle the row windows name (not blocking: edits go on). */
+  surveyHeld: (document: string, project: Project) =>
+    call<HeldSurvey>('survey_held', [document, project], 'Reading the recorded system', false),
+  surveyHeldKeys: (handle: string, query: SurveyFilter & WindowRange) =>
+    call<RowWindow<HeldSurveyKey>>('survey_held_keys', [handle, query], 'Reading the recorded keys', false),
+  surveyHeldLocks: (handle: string, query: SurveyFilter & WindowRange) =>
+    call<RowWindow<HeldSurveyLock>>('survey_held_locks', [handle, query], 'Reading the recorded locks', false),
+  /** Audits the held record `handle` (each lock meant for the keys it lists; `project`'s existing
+   *  keys checked too) and keeps the result with it. */
+  surveyHeldAudit: (handle: string, project: Project) =>
+    call<HeldAudit>('survey_held_audit', [handle, project], 'Auditing the recorded system', false),
+  surveyHeldAuditLocks: (handle: string, query: { sort: AuditSort } & WindowRange) =>
+    call<RowWindow<AuditLockRow>>('survey_held_audit_locks', [handle, query], 'Reading the audit of the recorded locks', false),
+  surveyHeldOpens: (handle: string, project: Project, bitting: string) =>
+    call<HeldOpens>('survey_held_opens', [handle, project, bitting], 'Finding the recorded locks a key turns', false),
+  surveyHeldOpensLocks: (handle: string, query: WindowRange) =>
+    call<RowWindow<OpensLock>>('survey_held_opens_locks', [handle, query], 'Reading the recorded locks a key turns', false),
   surveyExpand: (project: Project, ask: ExpandAsk) =>
     call<SurveyExpansion>('survey_expand', [project, ask], 'Looking for keys to add', false),
   resetKeyways: () => call<{ keyways: KeywayTable }>('reset_keyways', [], 'Resetting the keyway table'),

@@ -1,6 +1,6 @@
 // The records of an existing system (a site survey) as they cross the bridge: the project's
 // `survey` member as the user records it, and what the survey operations answer about it.
-import type { ChamberStack, KeywayRecord, PinKit } from './types';
+import type { ChamberStack, PinKit } from './types';
 
 /** One recorded key: its stamp, its cuts as written, the tag of the key above ("" for the top key). */
 export interface SurveyKey { tag: string; bitting: string; under: string; master?: boolean; notes?: string }
@@ -28,35 +28,9 @@ export interface SurveyImport {
 }
 
 export type SurveyKind = 'TMK' | 'Master' | 'Change';
-/** A recorded key as survey_build reads it. `outside`: chambers (1-based) cut outside the keyway's
- *  depths; `same_as`: the first earlier key cut the same. */
-export interface BuiltKey {
-  tag: string; level: number; kind: SurveyKind; under: string; cuts: number[]; bitting: string; macs: string;
-  outside: number[]; same_as: string | null;
-}
-/** A recorded lock as survey_build reads it: its stacks as recorded (null: made from its keys' cuts),
- *  the stacks in effect (null for a lock with neither keys nor stacks), how many bittings turn it,
- *  and the listed keys its stacks do not turn. */
-export interface BuiltLock {
-  label: string; keys: string[]; chambers: FoundChamber[] | null; pinned: ChamberStack[] | null; phantom: number; rows: number;
-  fails: string[];
-}
+/** Something the record lacks: a lock listing no keys, a master with no keys under it, a key
+ *  opening no lock. */
 export interface IncompleteItem { what: string; name: string }
-export interface SurveyBuilt {
-  spec: KeywayRecord; keys: BuiltKey[]; locks: BuiltLock[]; kit: PinKit; incomplete: IncompleteItem[];
-}
-
-/** An audit of the record, as `audit` answers for a generated system. */
-export interface PlainAudit {
-  locks: Array<{ label: string; kind: 'room' | 'door'; operating: number; keys: number; unplanned: string[]; incidental: number }>;
-  interchange: number;
-  incidental_masters: { count: number; top: Array<{ bitting: string; locks: number; labels: string[] }> };
-  cut_down: Array<{ key: string; to: string[] }>;
-  existing: Array<{ index: number; tag: string; bitting: string; opens: string[] }>;
-}
-/** The locks a bitting turns in the record, as `opens` answers. */
-export interface PlainOpens { cuts: number[]; key: string | null; locks: Array<{ label: string; kind: 'room' | 'door'; designed: boolean }> }
-
 /** What an expansion asks for: `count` change keys under `under`, or with `master` a new master
  *  `tag` under `under` and the keys under it; `also` the recorded locks the new keys must turn too. */
 export interface ExpandAsk { under: string; count: number; master?: boolean; tag?: string; also?: string[] }
@@ -65,3 +39,27 @@ export interface SurveyExpansion {
   under: string; master: ProposedKey | null; chambers: number[]; keys?: ProposedKey[];
   locks?: Array<{ label: string; keys: string[] }>; room: number | null; refused: string | null;
 }
+
+/** What survey_held answers: the record read and held in the back end under `handle`, counted. The
+ *  page reads its rows through windows (survey_held_keys, survey_held_locks). `marked`: keys with a
+ *  mark (MACS broken, a cut outside the depths, cut as an earlier key); `failing`: locks whose stacks
+ *  do not turn every key they list. `incomplete` is the first 100 of `incomplete_count`. */
+export interface HeldSurvey {
+  handle: string; keys: number; locks: number; kit: PinKit;
+  incomplete: IncompleteItem[]; incomplete_count: number; marked: number; failing: number;
+}
+/** A recorded key as a window of the held record gives it, in tree order: `index` its place in the
+ *  record's `keys`, `depth` 0 for the top key. */
+export interface HeldSurveyKey {
+  index: number; depth: number; tag: string; bitting: string; under: string; kind: SurveyKind; level: number;
+  macs: string; outside: number[]; same_as: string | null; notes: string; master: boolean;
+}
+/** A recorded lock as a window gives it, in record order: `keys` and `fails` are the first few tags
+ *  (`keys_count`, `fails_count` all of them). */
+export interface HeldSurveyLock {
+  index: number; label: string; keys: string[]; keys_count: number; chambers: FoundChamber[] | null;
+  pinned: ChamberStack[] | null; phantom: number; rows: number; fails: string[]; fails_count: number;
+}
+/** A window's filter: keys by stamp (any part, any case) or bitting (its start); locks by label
+ *  (any part, any case) or a listed key's stamp (whole). */
+export interface SurveyFilter { filter?: string }

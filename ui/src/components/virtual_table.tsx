@@ -93,7 +93,8 @@ export function VirtualTable(props: VirtualTableProps) {
       <div class="vtable-body" ref={scroller} role="rowgroup" tabIndex={0}
         onScroll={minWidth ? () => { if (head.current && scroller.current) head.current.scrollLeft = scroller.current.scrollLeft; } : undefined}
         style={props.height ? { height: props.height, flex: 'none' } : { height: '100%' }}>
-        {count === 0 && props.empty && <div class="vtable-empty">{props.empty}</div>}
+        {/* A row of its own: a row group holding no row is no table to a screen reader. */}
+        {count === 0 && props.empty && <div class="vtable-empty" role="row"><div role="cell">{props.empty}</div></div>}
         <div style={{ height: `${v.getTotalSize()}px`, position: 'relative' }}>
           {/* Rows are keyed by their place among those drawn, not by their index: a row scrolled
               out of sight lends its elements to the one scrolled in, so a long jump changes the

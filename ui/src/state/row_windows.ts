@@ -17,6 +17,8 @@ export interface RowWindowsOptions {
   /** Hears that the back end no longer holds `handle`; the pages asked under it are asked again
    *  under the next handle `select` gives. */
   onStale?: (handle: string) => void;
+  /** Tells the back end's refusal of a handle it no longer holds (a design's, by default). */
+  isStale?: (answer: unknown) => boolean;
 }
 
 export class RowWindows<R, Q, W extends RowWindow<R> = RowWindow<R>> {
@@ -136,7 +138,7 @@ export class RowWindows<R, Q, W extends RowWindow<R> = RowWindow<R>> {
     void this.fetch(handle, query, page * this.pageSize, this.pageSize).then((answer) => {
       if (ticket !== this.ticket) return;
       this.asking.delete(page);
-      if (isStaleHandle(answer)) {
+      if ((this.options.isStale ?? isStaleHandle)(answer)) {
         this.waiting.add(page);
         this.options.onStale?.(handle);
         return;

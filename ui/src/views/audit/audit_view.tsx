@@ -4,16 +4,14 @@
 // project as it stands) or on request; editing elsewhere never starts one.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useStore } from '../../components/use_store';
-import { VirtualTable } from '../../components/virtual_table';
 import { projectStore, current } from '../../state/project';
 import { heldDesignStore } from '../../state/held_design';
 import { appStore } from '../../state/app';
-import type { AuditLockRow, AuditSort, HeldAudit, Project } from '../../api/api';
+import type { Project } from '../../api/api';
 import { auditStore, auditWindows, basisOf, otherProject, requestAudit, sameBasis } from '../../state/audit';
-import { useRowWindows } from '../../components/use_rows';
+import { LocksTable } from './locks_table';
 import { Summary } from '../../components/audit_summary';
 import { LostKey } from './lost_key';
-import { kindWord, listed } from '../../state/audit_words';
 import { doorsOf, lockKeysWithDoors } from '../../state/lock_doors';
 import { surveyOf } from '../../state/survey';
 import { SurveyAudit } from './survey_audit';
@@ -21,72 +19,6 @@ import './audit.css';
 
 /** How long the view waits after it is shown before it audits (a quick pass through it costs nothing). */
 const SHOW_PAUSE_MS = 250;
-
-const SORTS: Array<[AuditSort, string]> = [
-  ['order', 'Lock order (rooms, then entry doors)'],
-  ['incidental', 'Incidental bittings, most first'],
-  ['unplanned', 'Keys not pinned for, most first'],
-  ['operating', 'Bittings that turn it, most first'],
-];
-
-const LOADING_CELLS = ['…', '', '', '', '', '', ''];
-
-/** The keys not pinned for a lock, the rest counted. */
-function unplannedText(l: AuditLockRow): string {
-  return l.unplanned_count === 0 ? '—' : listed(l.unplanned, l.unplanned_count, l.unplanned.length);
-}
-
-/** Every lock of the audit, read in windows of the back end's in the order chosen. */
-function LocksTable({ result, doors, gone }: { result: HeldAudit; doors: Map<string, string>; gone: boolean }) {
-  const [by, setBy] = useState<AuditSort>('order');
-  const windows = useRowWindows(auditWindows);
-  const seq = useAuditSeq(result);
-  windows.select(gone ? null : result.handle, { sort: by, seq });
-  const lockAt = (i: number) => windows.row(i);
-  const problem = windows.error;
-  return (
-    <section class="card audit-locks" aria-labelledby="audit-locks-title">
-      <div class="card-head">
-        <h2 id="audit-locks-title">Locks ({result.locks.toLocaleString('en-US')})</h2>
-        <span class="spacer" />
-        <label class="inline-field"><span>Sort by</span>
-          <select id="audit-sort" value={by} onChange={(e) => setBy((e.currentTarget as HTMLSelectElement).value as AuditSort)}>
-            {SORTS.map(([id, text]) => <option key={id} value={id}>{text}</option>)}
-          </select>
-        </label>
-      </div>
-      {problem && <p id="audit-locks-error" class="bad-text" role="alert">The locks could not be read. {problem}</p>}
-      {gone && <p id="audit-locks-gone" class="muted">The locks of this audit are no longer held: run the audit again to see them.</p>}
-      {!gone && <div class="audit-table" aria-busy={windows.matches === null && !problem}>
-        <VirtualTable label="Locks of the system" count={result.locks} height="380px"
-          columns={[
-            { title: 'Lock', width: 'minmax(6em, 1fr)' },
-            { title: 'Door', width: 'minmax(8em, 2fr)' },
-            { title: 'Kind', width: '7em' },
-            { title: 'Turned by bittings', width: '9em', align: 'right' },
-            { title: 'Keys', width: '5em', align: 'right' },
-            { title: 'Incidental bittings', width: '9em', align: 'right' },
-            { title: 'Keys not pinned for', width: 'minmax(8em, 2fr)' },
-          ]}
-          rowClass={(i) => { const l = lockAt(i); return !l ? 'loading' : l.unplanned_count ? 'lock-bad' : ''; }}
-          row={(i) => {
-            const l = lockAt(i);
-            if (!l) return LOADING_CELLS;
-            return [l.label, doors.get(l.label) ?? '', kindWord(l.kind), l.operating.toLocaleString('en-US'),
-              String(l.keys), l.incidental.toLocaleString('en-US'), unplannedText(l)];
-          }} />
-      </div>}
-    </section>
-  );
-}
-
-/** A number that changes with every audit answer, so windows of one are never shown for the next
- *  (a new audit of the same design answers under the same handle). */
-function useAuditSeq(result: HeldAudit): number {
-  const seen = useRef<{ result: HeldAudit | null; seq: number }>({ result: null, seq: 0 });
-  if (seen.current.result !== result) seen.current = { result, seq: seen.current.seq + 1 };
-  return seen.current.seq;
-}
 
 /** The error object in plain words, its kind kept. */
 function AuditError({ error }: { error: string }) {
@@ -206,7 +138,8 @@ function GeneratedAudit() {
       </section>
       {/* An audit of a design the back end has let go (the system changed since) keeps its summary;
           its locks can no longer be read. */}
-      {shown && <LocksTable result={shown} doors={doors} gone={!!stale && summary?.handle !== shown.handle} />}
+      {shown && <LocksTable result={shown} source={auditWindows} label="Locks of the system" doors={doors}
+        gone={!!stale && summary?.handle !== shown.handle} />}
       <LostKey project={project} summary={summary} doors={doors} />
     </>
   );

@@ -5,13 +5,13 @@
 // cutting order when asked, as one edit.
 import { useState } from 'preact/hooks';
 import {
-  api, isCancelled, isError, type ExpandAsk, type PlainAudit, type Project, type SurveyBuilt, type SurveyExpansion,
+  api, isCancelled, isError, type Answer, type ExpandAsk, type HeldAudit, type HeldSurveyLock, type Project, type SurveyExpansion,
 } from '../../api/api';
 import { showDialog } from '../../components/dialogs';
 import { edit } from '../../state/project';
 import { say } from '../../state/messages';
 import { mastersOf, surveyOf, withExpansion, withExpansionOrdered } from '../../state/survey';
-import { auditShape } from '../../state/survey_audit';
+import { documentName } from '../../state/held_design';
 import { whole } from '../../state/system';
 import { Summary } from '../../components/audit_summary';
 
@@ -22,8 +22,31 @@ export function openExpansion(project: Project): void {
   });
 }
 
-/** The proposal with what the record would be with it: its new locks read and the audit after. */
-interface Proposal { ask: ExpandAsk; answer: SurveyExpansion; built: SurveyBuilt | string | null; audit: PlainAudit | string | null }
+/** The proposal with what the record would be with it: its new locks read and the audit after
+ *  (each, or the error text of reading it). */
+interface Proposal { ask: ExpandAsk; answer: SurveyExpansion; locks: HeldSurveyLock[] | string | null; audit: HeldAudit | string | null }
+
+/** The most new locks whose pin stacks are read for the proposal (one window). */
+const LOCKS_READ = 1000;
+
+/** An answer's value, or its error text (null when cancelled). */
+function read<T>(x: Answer<T>): T | string | null {
+  return isError(x) ? x.error : isCancelled(x) ? null : x;
+}
+
+/** The record with the proposal taken, held in the back end beside the open one (under the
+ *  document's name marked as a proposal): its new locks, the last ones of the record, and its audit. */
+async function withProposal(project: Project, withIt: Project, added: number): Promise<Pick<Proposal, 'locks' | 'audit'>> {
+  const held = read(await api.surveyHeld(`${documentName(project)} (proposal)`, withIt));
+  if (held === null || typeof held === 'string') return { locks: held, audit: held };
+  const count = Math.min(added, LOCKS_READ);
+  const [locks, audit] = await Promise.all([
+    api.surveyHeldLocks(held.handle, { first: held.locks - added, count }),
+    api.surveyHeldAudit(held.handle, withIt),
+  ]);
+  const rows = read(locks);
+  return { locks: rows !== null && typeof rows === 'object' ? rows.rows : rows, audit: read(audit) };
+}
 
 /** The most locks offered as a checklist; a longer list takes labels typed. */
 const CHECKLIST_MOST = 300;
@@ -54,13 +77,9 @@ function Wizard({ project, close }: { project: Project; close: () => void }) {
     if (isCancelled(answer)) { setAsking(false); return; }
     if (isError(answer)) { setAsking(false); setFailed(answer.error); return; }
     setFailed('');
-    let after: Proposal = { ask, answer, built: null, audit: null };
+    let after: Proposal = { ask, answer, locks: null, audit: null };
     if (!answer.refused && answer.keys) {
-      const withIt = withExpansion(project, answer, alsoLocks);
-      const [b, a] = await Promise.all([api.surveyBuild(withIt), api.surveyAudit(withIt)]);
-      const read = <T,>(x: T | { error: string } | { cancelled: true }): T | string | null =>
-        (isError(x) ? x.error : isCancelled(x) ? null : x);
-      after = { ...after, built: read(b), audit: read(a) };
+      after = { ...after, ...await withProposal(project, withExpansion(project, answer, alsoLocks), answer.locks?.length ?? 0) };
     }
     setAsking(false);
     setProposal(after);
@@ -145,9 +164,7 @@ function ProposalShown({ p, project }: { p: Proposal; project: Project }) {
   if (a.refused || !a.keys) {
     return <p id="expand-refused" class="bad-text" role="alert">No keys added: {a.refused}.{room}</p>;
   }
-  const newLabels = new Set((a.locks ?? []).map((l) => l.label));
-  const built = typeof p.built === 'object' ? p.built : null;
-  const locks = built ? built.locks.filter((l) => newLabels.has(l.label)) : [];
+  const lockOf = new Map((Array.isArray(p.locks) ? p.locks : []).map((l) => [l.keys[0], l]));
   return (
     <section class="expand-proposal" aria-label="Proposed keys">
       <p id="expand-room">{a.keys.length} key{a.keys.length === 1 ? '' : 's'} proposed, varying chamber{a.chambers.length === 1 ? '' : 's'} {a.chambers.join(', ')}.{room}</p>
@@ -156,7 +173,7 @@ function ProposalShown({ p, project }: { p: Proposal; project: Project }) {
         <tbody>
           {a.master && <tr><td>{a.master.tag} (new master)</td><td class="mono">{a.master.bitting}</td><td>{a.master.under}</td><td /></tr>}
           {a.keys.map((k) => {
-            const lock = locks.find((l) => l.keys[0] === k.tag);
+            const lock = lockOf.get(k.tag);
             return (
               <tr key={k.tag}><td>{k.tag}</td><td class="mono">{k.bitting}</td><td>{k.under}</td>
                 <td class="mono">{lock?.pinned ? lock.pinned.map((c) => [c.bottom, ...c.wafers].join('+')).join(' · ') : ''}</td></tr>
@@ -164,10 +181,10 @@ function ProposalShown({ p, project }: { p: Proposal; project: Project }) {
           })}
         </tbody>
       </table>
-      {typeof p.built === 'string' && <p class="bad-text" role="alert">The record with these keys cannot be read. {p.built}</p>}
+      {typeof p.locks === 'string' && <p class="bad-text" role="alert">The record with these keys cannot be read. {p.locks}</p>}
       <h3>Audit with these keys</h3>
       {typeof p.audit === 'string' && <p class="bad-text" role="alert">The audit could not be made. {p.audit}</p>}
-      {p.audit && typeof p.audit === 'object' && <Summary result={auditShape(p.audit)} project={project} doors={new Map()} />}
+      {p.audit && typeof p.audit === 'object' && <Summary result={p.audit} project={project} doors={new Map()} />}
     </section>
   );
 }
