@@ -31,7 +31,8 @@ function unplannedText(l: AuditLockRow): string {
 }
 
 /** Every lock of the audit `result`, read through windows `source` makes. `doors` names the door of
- *  each lock label (a column of its own); null leaves the column out (a record names no doors). */
+ *  each lock label (a column of its own); null leaves the column out (a record names no doors, and
+ *  its locks' own order is the record's). */
 export function LocksTable({ result, source, label, doors, gone }: {
   result: HeldAudit; source: () => RowWindows<AuditLockRow, AuditLockQuery>; label: string;
   doors: Map<string, string> | null; gone: boolean;
@@ -50,7 +51,9 @@ export function LocksTable({ result, source, label, doors, gone }: {
         <span class="spacer" />
         <label class="inline-field"><span>Sort by</span>
           <select id="audit-sort" value={by} onChange={(e) => setBy((e.currentTarget as HTMLSelectElement).value as AuditSort)}>
-            {SORTS.map(([id, text]) => <option key={id} value={id}>{text}</option>)}
+            {SORTS.map(([id, text]) => (
+              <option key={id} value={id}>{id === 'order' && !doors ? 'Record order' : text}</option>
+            ))}
           </select>
         </label>
       </div>
