@@ -87,6 +87,24 @@ function frameGaps(page, act, watchMs) {
   })`);
 }
 
+/** The longest frame while the list `selector` names is scrolled 6,000 px a frame from its top. */
+function worstScrollFrame(page, selector) {
+  return page.evaluate((sel) => new Promise((done) => {
+    const body = document.querySelector(sel);
+    body.scrollTop = 0;
+    const gaps = [];
+    let last = 0;
+    let n = 0;
+    const frame = (t) => {
+      if (last) gaps.push(t - last);
+      last = t;
+      body.scrollTop += 6000;
+      if (++n < 240) requestAnimationFrame(frame); else done(Math.max(...gaps));
+    };
+    requestAnimationFrame(frame);
+  }), selector);
+}
+
 async function sample() {
   // The sample without its labels: a toggle that renumbers labelled keys asks first where they go.
   const work = workFolder('figures-sample');
@@ -154,20 +172,7 @@ async function systemBFigures() {
     await page.evaluate(() => { const f = document.querySelector('.key-filter'); f.value = ''; f.dispatchEvent(new Event('input', { bubbles: true })); });
     await page.waitForFunction(settled);
 
-    const worst = await page.evaluate(() => new Promise((done) => {
-      const body = document.querySelector('.schedule-grid .vtable-body');
-      body.scrollTop = 0;
-      const gaps = [];
-      let last = 0;
-      let n = 0;
-      const frame = (t) => {
-        if (last) gaps.push(t - last);
-        last = t;
-        body.scrollTop += 6000;
-        if (++n < 240) requestAnimationFrame(frame); else done(Math.max(...gaps));
-      };
-      requestAnimationFrame(frame);
-    }));
+    const worst = await worstScrollFrame(page, '.schedule-grid .vtable-body');
     console.log(`B: schedule scrolled 6,000 px a frame, worst frame: ${ms(worst)}`);
 
     const longest = [];
@@ -239,20 +244,7 @@ async function surveyFigures() {
       `window.__surveyBusy && ${SURVEY_DRAWN} && /figures/.test(document.querySelector('[role="table"][aria-label="Keys of the recorded system"]').textContent)`, 120000);
     console.log(`survey: one key edited to the Survey view drawn again: ${ms(edited)}`);
 
-    const worst = await page.evaluate(() => new Promise((done) => {
-      const body = document.querySelector('[role="table"][aria-label="Keys of the recorded system"] .vtable-body');
-      body.scrollTop = 0;
-      const gaps = [];
-      let last = 0;
-      let n = 0;
-      const frame = (t) => {
-        if (last) gaps.push(t - last);
-        last = t;
-        body.scrollTop += 6000;
-        if (++n < 240) requestAnimationFrame(frame); else done(Math.max(...gaps));
-      };
-      requestAnimationFrame(frame);
-    }));
+    const worst = await worstScrollFrame(page, '[role="table"][aria-label="Keys of the recorded system"] .vtable-body');
     console.log(`survey: keys table scrolled 6,000 px a frame, worst frame: ${ms(worst)}`);
 
     const audited = `document.querySelector('.audit-summary')?.getAttribute('aria-busy') === 'false' && !!document.querySelector('#audit-interchange')

@@ -1,7 +1,26 @@
 // The box above a table of the Survey view that narrows its rows ("Find key", "Find lock"): the
 // back end filters the held record as each letter is typed; how many rows are found, or why they
 // could not be read, is said beside it.
+import { useState } from 'preact/hooks';
 import { plural } from '../../state/audit_words';
+import type { SurveyFilter } from '../../api/api';
+import { useRowWindows } from '../../components/use_rows';
+import type { RowWindows } from '../../state/row_windows';
+import { filterQuery, showHeldSurvey } from '../../state/survey_windows';
+
+/** The rows of the held record a find box's text keeps, read in windows `make` makes: the text and
+ *  its setter, the windows, whether anything is filtered, and how many rows the table has (before
+ *  the first window answers: one while filtered, else `total`). */
+export function useFoundRows<R>(make: () => RowWindows<R, SurveyFilter>, total: number) {
+  const [find, setFind] = useState('');
+  const windows = useRowWindows(make);
+  const query = filterQuery(find);
+  showHeldSurvey(windows, query);
+  const filtered = query.filter !== undefined;
+  if (windows.matches === null) windows.row(0);  // the first window says how many rows there are
+  const count = windows.matches ?? (filtered ? 1 : total);
+  return { find, setFind, windows, filtered, count };
+}
 
 export function FindBox({ id, label, hint, value, onInput, found, what, error }: {
   id: string; label: string; hint: string; value: string; onInput: (text: string) => void;

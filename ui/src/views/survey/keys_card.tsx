@@ -2,17 +2,16 @@
 // a "Find key" box narrowing it by stamp or bitting. Edit and Delete act on the page's own record
 // through the row's place in it. When the record cannot be read, the tree is drawn from the page's
 // own record instead, the keys the error names marked.
-import { useMemo, useState } from 'preact/hooks';
+import { useMemo } from 'preact/hooks';
 import type { ComponentChildren } from 'preact';
 import type { HeldSurvey, HeldSurveyKey, Project, Survey } from '../../api/api';
 import { VirtualTable, type Column } from '../../components/virtual_table';
-import { useRowWindows } from '../../components/use_rows';
 import { keyTree, type Faults } from '../../state/survey';
-import { filterQuery, showHeldSurvey, surveyKeyWindows } from '../../state/survey_windows';
+import { surveyKeyWindows } from '../../state/survey_windows';
 import { plural } from '../../state/audit_words';
 import { deleteKey, editKeyDialog } from './forms';
 import { openExpansion } from './expand_wizard';
-import { FindBox } from './find_box';
+import { FindBox, useFoundRows } from './find_box';
 
 const KEY_ROW_HEIGHT = 30;
 const COLUMNS: Column[] = [
@@ -65,13 +64,7 @@ export function KeysCard({ project, survey, summary, named, pins }: {
 }
 
 function HeldKeys({ survey, summary, pins }: { survey: Survey; summary: HeldSurvey | null; pins: number }) {
-  const [find, setFind] = useState('');
-  const windows = useRowWindows(surveyKeyWindows);
-  const query = filterQuery(find);
-  showHeldSurvey(windows, query);
-  const filtered = query.filter !== undefined;
-  if (windows.matches === null) windows.row(0);  // the first window says how many rows there are
-  const count = windows.matches ?? (filtered ? 1 : summary?.keys ?? survey.keys.length);
+  const { find, setFind, windows, filtered, count } = useFoundRows(surveyKeyWindows, summary?.keys ?? survey.keys.length);
   return (
     <>
       <FindBox id="survey-find-key" label="Find key" hint="stamp or bitting" value={find} onInput={setFind}

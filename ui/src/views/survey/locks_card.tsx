@@ -2,16 +2,14 @@
 // box narrowing them by label or by a key's stamp; each with the keys that must turn it, its pin
 // stacks (as found, or worked out from its keys' cuts), phantom count and the keys its stacks fail.
 // When the record cannot be read, the locks are drawn from the page's own record instead.
-import { useState } from 'preact/hooks';
 import type { ComponentChildren } from 'preact';
 import type { ChamberStack, HeldSurvey, HeldSurveyLock, Survey } from '../../api/api';
 import { VirtualTable, type Column } from '../../components/virtual_table';
-import { useRowWindows } from '../../components/use_rows';
 import type { Faults } from '../../state/survey';
-import { filterQuery, showHeldSurvey, surveyLockWindows } from '../../state/survey_windows';
+import { surveyLockWindows } from '../../state/survey_windows';
 import { listed, plural } from '../../state/audit_words';
 import { deleteLock, editLockDialog } from './forms';
-import { FindBox } from './find_box';
+import { FindBox, useFoundRows } from './find_box';
 
 const COLUMNS: Column[] = [
   { title: 'Lock', width: 'minmax(6em, 1fr)' }, { title: 'Turned by', width: 'minmax(9em, 2fr)' },
@@ -59,13 +57,7 @@ export function LocksCard({ survey, summary, named, pins }: { survey: Survey; su
 }
 
 function HeldLocks({ survey, summary, pins }: { survey: Survey; summary: HeldSurvey | null; pins: number }) {
-  const [find, setFind] = useState('');
-  const windows = useRowWindows(surveyLockWindows);
-  const query = filterQuery(find);
-  showHeldSurvey(windows, query);
-  const filtered = query.filter !== undefined;
-  if (windows.matches === null) windows.row(0);  // the first window says how many rows there are
-  const count = windows.matches ?? (filtered ? 1 : summary?.locks ?? survey.locks.length);
+  const { find, setFind, windows, filtered, count } = useFoundRows(surveyLockWindows, summary?.locks ?? survey.locks.length);
   return (
     <>
       <FindBox id="survey-find-lock" label="Find lock" hint="label or a key's stamp" value={find} onInput={setFind}
