@@ -252,8 +252,8 @@ std::string opens_summary(const std::string& handle, const std::vector<int>& cut
     return out;
 }
 
-std::string opens_locks_window(const std::string& handle, const keysys::Opening& opening, const AuditedLocks& audited,
-                               const Json& query) {
+std::string opens_locks_window(const std::string& handle, const keysys::Opening& opening, const LockLabel& label,
+                               const LockLabel& kind, const Json& query) {
     const RowWindow window = read_row_window(query);
     const auto& locks = opening.locks;
     std::string out;
@@ -263,9 +263,9 @@ std::string opens_locks_window(const std::string& handle, const keysys::Opening&
     for (size_t i = begin; i < end; ++i) {
         w.begin_object();
         w.key("label");
-        w.value(audited.label(locks[i].lock));
+        w.value(label(locks[i].lock));
         w.key("kind");
-        w.value(audited.kind(locks[i].lock));
+        w.value(kind(locks[i].lock));
         w.key("designed");
         w.value(locks[i].designed);
         w.end_object();
@@ -317,7 +317,8 @@ std::string opens_held(HeldDesigns& designs, const Json& handle, const Json& pro
 std::string opens_locks(HeldDesigns& designs, const Json& handle, const Json& query) {
     const auto kept = kept_or_fail<KeptOpens>(designs, handle, kKeptOpensName, "lost key");
     const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
-    return opens_locks_window(handle.get<std::string>(), kept->opening, audited(*design), query);
+    const AuditedLocks locks = audited(*design);
+    return opens_locks_window(handle.get<std::string>(), kept->opening, locks.label, locks.kind, query);
 }
 
 }  // namespace tolvik::app

@@ -60,8 +60,8 @@ std::string audit_locks_window(const std::string& handle, const KeptAudit& kept,
 std::string opens_summary(const std::string& handle, const std::vector<int>& cuts, const keysys::Opening& opening,
                           const keysys::Generation& gen);
 // A window of a lost key's locks, in lock order.
-std::string opens_locks_window(const std::string& handle, const keysys::Opening& opening, const AuditedLocks& locks,
-                               const core::Json& query);
+std::string opens_locks_window(const std::string& handle, const keysys::Opening& opening, const LockLabel& label,
+                               const LockLabel& kind, const core::Json& query);
 // Fails when nothing is kept: "no <what> of <whose> is kept: ask for it first".
 void fail_not_kept(const std::string& what, const std::string& whose);
 

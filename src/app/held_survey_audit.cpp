@@ -17,10 +17,16 @@ using core::Json;
 
 namespace {
 
+LockLabel label_of(const Surveyed& s) {
+    return [&s](size_t lock) -> const std::string& { return s.locks[lock].label; };
+}
+LockLabel kind_of(const Surveyed& s) {
+    return [&s](size_t lock) -> const std::string& { return s.locks[lock].kind; };
+}
+
 // A record's keys and locks as its audit names them; `meant` must outlive the answer.
 AuditedLocks audited(const Surveyed& s, const std::vector<std::vector<int>>& meant) {
-    return {s.gen, [&s](size_t lock) -> const std::string& { return s.locks[lock].label; },
-            [&s](size_t lock) -> const std::string& { return s.locks[lock].kind; },
+    return {s.gen, label_of(s), kind_of(s),
             [&s, &meant](const std::vector<int>& cuts) { return keysys::opens_listed(s.gen, s.locks, meant, cuts); }};
 }
 
@@ -65,8 +71,7 @@ std::string survey_opens_held(HeldSurveys& surveys, const Json& handle, const Js
 std::string survey_opens_locks(HeldSurveys& surveys, const Json& handle, const Json& query) {
     const auto kept = kept_or_fail<KeptOpens>(surveys, handle, kKeptOpensName, "lost key");
     const std::shared_ptr<const Surveyed> record = surveys.held(handle);
-    const std::vector<std::vector<int>> meant;  // a window names locks; it turns no bitting
-    return opens_locks_window(handle.get<std::string>(), kept->opening, audited(*record, meant), query);
+    return opens_locks_window(handle.get<std::string>(), kept->opening, label_of(*record), kind_of(*record), query);
 }
 
 }  // namespace tolvik::app
