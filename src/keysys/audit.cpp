@@ -644,10 +644,12 @@ std::vector<int> read_bitting(std::string_view text, int pins) {
     return cuts;
 }
 
-bool turns(const Cylinder& cyl, const std::vector<int>& cuts) {
-    if (cyl.chambers.size() != cuts.size()) return false;
+bool turns(const Cylinder& cyl, const std::vector<int>& cuts) { return turns(cyl.chambers, cuts); }
+
+bool turns(const std::vector<ChamberStack>& chambers, const std::vector<int>& cuts) {
+    if (chambers.size() != cuts.size()) return false;
     for (size_t ch = 0; ch < cuts.size(); ++ch) {
-        const core::SmallInts& d = cyl.chambers[ch].depths;
+        const core::SmallInts& d = chambers[ch].depths;
         if (std::find(d.begin(), d.end(), cuts[ch]) == d.end()) return false;
     }
     return true;

@@ -88,6 +88,8 @@ Opening opens_listed(const Generation& gen, const std::vector<Cylinder>& locks,
 
 // True when the cylinder turns for `cuts`: each cut is a depth of its chamber's stack.
 bool turns(const Cylinder& cyl, const std::vector<int>& cuts);
+// The same for a cylinder's chamber stacks alone.
+bool turns(const std::vector<ChamberStack>& chambers, const std::vector<int>& cuts);
 
 // The cuts a bitting text gives: blanks around it ignored; with a "-" the whole numbers between
 // the dashes, otherwise one digit per cut. Fails with kValueError, naming `pins`, unless the text

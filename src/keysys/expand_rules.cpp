@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "keysys/audit.h"
 #include "keysys/generate.h"
 #include "keysys/keyways.h"
 
@@ -280,14 +281,8 @@ void ExpandRules::take_key(const Cuts& cuts) {
 
 bool ExpandRules::passes(const Cuts& cand) {
     if (_macs_flag(cand, macs_) != "ok") return false;
-    for (int l : in_.also) {
-        const SurveyLock& lock = in_.survey->locks[static_cast<size_t>(l)];
-        if (lock.chambers.size() != cand.size()) return false;
-        for (size_t c = 0; c < cand.size(); ++c) {
-            const auto& d = lock.chambers[c].depths;
-            if (std::find(d.begin(), d.end(), cand[c]) == d.end()) return false;
-        }
-    }
+    for (int l : in_.also)
+        if (!turns(in_.survey->locks[static_cast<size_t>(l)].chambers, cand)) return false;
     if (near_->any(cand) || higher_->any(cand)) return false;
     return !(turns_ && turns_->any(cand));
 }

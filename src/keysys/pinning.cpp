@@ -246,10 +246,6 @@ std::vector<Cylinder> entry_doors(const Generation& gen, int level) {
     return out;
 }
 
-namespace {
-
-}  // namespace
-
 void write(core::JsonWriter& out, const ChamberStack& s) {
     out.begin_object();
     out.key("bottom");

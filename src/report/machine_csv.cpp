@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "keysys/survey_lists.h"
 #include "report/writers.h"
 
 namespace tolvik::report {
@@ -30,9 +31,10 @@ std::string _text(const std::string& value) {
     return "'" + value;
 }
 
-void _row(std::string& out, std::initializer_list<std::string> fields) {
+template <class Fields>
+void _fields(std::string& out, const Fields& fields) {
     bool first = true;
-    for (const std::string& f : fields) {
+    for (const auto& f : fields) {
         if (!first) out += ',';
         first = false;
         _field(out, f);
@@ -40,12 +42,14 @@ void _row(std::string& out, std::initializer_list<std::string> fields) {
     out += "\r\n";
 }
 
+void _row(std::string& out, std::initializer_list<std::string> fields) { _fields(out, fields); }
+
 }  // namespace
 
 std::string write_machine_csv(const std::string& path, const Json& project, const Generation& gen, const Options& opts) {
     const keysys::Keyway& spec = gen.spec;
     std::string out;
-    _row(out, {"Stamp", "Keyway", "Blank", "Bitting", "Spaces", "Depths", "Qty", "Door", "Notes"});
+    _fields(out, keysys::MACHINE_LIST_HEADINGS);  // the headings the bitting list import knows it by
     std::string spaces, depths;
     for (int i = 0; i < spec.pins; ++i) {
         if (i) spaces += ' ';
