@@ -56,9 +56,8 @@ std::string survey_audit_locks(HeldSurveys& surveys, const Json& handle, const J
     return audit_locks_window(handle.get<std::string>(), *kept, record->gen, query);
 }
 
-std::string survey_opens_held(HeldSurveys& surveys, const Json& handle, const Json& project, const Json& bitting) {
+std::string survey_opens_held(HeldSurveys& surveys, const Json& handle, const Json& bitting) {
     const std::shared_ptr<const Surveyed> record = surveys.held(handle);
-    check_project_map(project);
     const std::string& text = bitting_text(bitting);
     const Surveyed& s = *record;
     const std::vector<int> cuts = keysys::read_bitting(text, s.survey.keyway.pins);
