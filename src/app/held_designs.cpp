@@ -45,14 +45,6 @@ struct HeldDesigns::Held : HeldEntry {
 
 namespace {
 
-std::string text_argument(const Json& value, const char* what) {
-    if (!value.is_string()) {
-        core::fail(core::kTypeError, std::string(what) + " must be text, not " + core::type_name(value) + " " +
-                                         core::describe(value));
-    }
-    return value.get<std::string>();
-}
-
 std::string query_text(const Json& query, const char* name) {
     const Json* v = core::member(query, name);
     return v ? text_argument(*v, name) : std::string();

@@ -19,6 +19,15 @@
 
 namespace tolvik::app {
 
+// An argument that must be text (a handle, a document's name, a filter), or a type error naming `what`.
+inline const std::string& text_argument(const core::Json& value, const char* what) {
+    if (!value.is_string()) {
+        core::fail(core::kTypeError, std::string(what) + " must be text, not " + core::type_name(value) + " " +
+                                         core::describe(value));
+    }
+    return value.get_ref<const std::string&>();
+}
+
 // What every held entry has; an entry type adds its own value and says how large it is.
 struct HeldEntry {
     std::string handle;
@@ -36,11 +45,7 @@ public:
 
     // The entry `handle`, now the most recently used; a handle not held fails with kKeyError.
     std::shared_ptr<Entry> find(const core::Json& handle, const char* what) {
-        if (!handle.is_string()) {
-            core::fail(core::kTypeError, std::string(what) + " must be text, not " + core::type_name(handle) + " " +
-                                             core::describe(handle));
-        }
-        const std::string& name = handle.get_ref<const std::string&>();
+        const std::string& name = text_argument(handle, what);
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = held_.begin(); it != held_.end(); ++it) {
             if ((*it)->handle != name) continue;

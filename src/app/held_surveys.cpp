@@ -13,6 +13,7 @@
 #include "core/json_writer.h"
 #include "core/values.h"
 #include "keysys/survey.h"
+#include "profile/key_query.h"
 
 namespace tolvik::app {
 
@@ -33,23 +34,10 @@ struct HeldSurveys::Held : HeldEntry {
 
 namespace {
 
-const std::string& text_argument(const Json& value, const char* what) {
-    if (!value.is_string()) {
-        core::fail(core::kTypeError, std::string(what) + " must be text, not " + core::type_name(value) + " " +
-                                         core::describe(value));
-    }
-    return value.get_ref<const std::string&>();
-}
-
+// The filter's text without the blanks around it, as the design's tables take theirs.
 std::string query_filter(const Json& query) {
     const Json* v = core::member(query, "filter");
-    return v ? text_argument(*v, "filter") : std::string();
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return text;
+    return v ? std::string(core::trim(text_argument(*v, "filter"))) : std::string();
 }
 
 // The top key, then the keys under each key in record order, depth first; the record was read, so
@@ -112,11 +100,11 @@ std::string summary(const HeldSurveys::Held& held) {
 // The places in the tree of the keys whose tag holds `filter` in any case or whose bitting starts with it.
 std::vector<uint32_t> matching_keys(const HeldSurveys::Held& held, const std::string& filter) {
     const auto& keys = held.record.survey.keys;
-    const std::string want = lowered(filter);
+    const std::string want = profile::lower_text(filter);
     std::vector<uint32_t> out;
     for (size_t at = 0; at < held.tree.size(); ++at) {
         const keysys::SurveyKey& k = keys[held.tree[at]];
-        if (k.bitting.compare(0, filter.size(), filter) == 0 || lowered(k.tag).find(want) != std::string::npos)
+        if (k.bitting.compare(0, filter.size(), filter) == 0 || profile::lower_text(k.tag).find(want) != std::string::npos)
             out.push_back(static_cast<uint32_t>(at));
     }
     return out;
@@ -125,13 +113,13 @@ std::vector<uint32_t> matching_keys(const HeldSurveys::Held& held, const std::st
 // The locks whose label holds `filter` in any case or that list a key tagged `filter` (any case).
 std::vector<uint32_t> matching_locks(const HeldSurveys::Held& held, const std::string& filter) {
     const auto& s = held.record.survey;
-    const std::string want = lowered(filter);
+    const std::string want = profile::lower_text(filter);
     std::vector<uint32_t> out;
     for (size_t i = 0; i < s.locks.size(); ++i) {
         const keysys::SurveyLock& l = s.locks[i];
         const bool listed = std::any_of(l.keys.begin(), l.keys.end(),
-                                        [&](int k) { return lowered(s.keys[static_cast<size_t>(k)].tag) == want; });
-        if (listed || lowered(l.label).find(want) != std::string::npos) out.push_back(static_cast<uint32_t>(i));
+                                        [&](int k) { return profile::lower_text(s.keys[static_cast<size_t>(k)].tag) == want; });
+        if (listed || profile::lower_text(l.label).find(want) != std::string::npos) out.push_back(static_cast<uint32_t>(i));
     }
     return out;
 }

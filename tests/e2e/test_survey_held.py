@@ -147,15 +147,19 @@ class PutTogether(HeldSurveyTest):
 
 class Filters(HeldSurveyTest):
     def test_keys_by_stamp_or_bitting_and_locks_by_label_or_key(self):
-        handle = self.hold(project())["handle"]
+        site = surveyed_site()
+        site["locks"][0]["label"] = "Büro A"
+        handle = self.hold(project(site))["handle"]
         cases = [
             ("survey_held_keys", "a", ["A", "A1", "A2", "A3"]),     # stamps holding it, any case
+            ("survey_held_keys", " 7550 ", ["B1"]),                # blanks around the text are not looked for
             ("survey_held_keys", "7550", ["B1"]),                  # a bitting's beginning
             ("survey_held_keys", "5556", ["A", "A3"]),
             ("survey_held_keys", "Q", []),
             ("survey_held_locks", "entry", ["Entry B"]),           # labels holding it, any case
             ("survey_held_locks", "b2", ["Entry B", "202"]),       # locks listing the key
             ("survey_held_locks", "0", ["101", "102", "103", "201", "202"]),
+            ("survey_held_locks", "BÜRO", ["Büro A"]),            # capitals beyond ASCII, as the page folds them
         ]
         for op, text, expected in cases:
             with self.subTest(op=op, filter=text):
