@@ -235,7 +235,8 @@ export interface Faults { keys: Set<number>; locks: Set<number>; names: Set<stri
 export function faultsIn(error: string | null): Faults {
   const out: Faults = { keys: new Set(), locks: new Set(), names: new Set() };
   if (!error) return out;
-  for (const m of error.matchAll(/\b(key|lock) ([0-9]+)\b/g)) (m[1] === 'key' ? out.keys : out.locks).add(Number(m[2]) - 1);
+  // A stamp may be a number ("key 101 is under ..."): that names the key by stamp, not by place.
+  for (const m of error.matchAll(/\b(key|lock) ([0-9]+)\b(?!\S* is under)/g)) (m[1] === 'key' ? out.keys : out.locks).add(Number(m[2]) - 1);
   for (const m of error.matchAll(/\bkey (\S+) is under\b/g)) out.names.add(m[1]);
   for (const m of error.matchAll(/"([^"]+)"/g)) out.names.add(m[1]);
   return out;
