@@ -165,8 +165,10 @@ export function readStacks(text: string, pins: number): FoundChamber[] | null | 
   const out = chambers.map((c) => ({ bottom: Number(c[0]), wafers: c.slice(1).map(Number) }));
   return out.some((c) => c.wafers.some((w) => w < 1)) ? 'bad' : out;
 }
-export function stacksText(chambers: FoundChamber[] | undefined): string {
-  return (chambers ?? []).map((c) => [c.bottom, ...c.wafers].join('+')).join(', ');
+/** Pin stacks written out chamber by chamber, `between` them: the bottom pin, then each wafer after
+ *  a "+". The form's text (", ") reads back with readStacks; tables set them apart with " · ". */
+export function stacksText(chambers: FoundChamber[] | null | undefined, between = ', '): string {
+  return (chambers ?? []).map((c) => [c.bottom, ...c.wafers].join('+')).join(between);
 }
 
 export interface LockFault { field: 'label' | 'keys' | 'chambers'; message: string }
