@@ -261,8 +261,8 @@ const Operation OPERATIONS[] = {
      [](Context& c, Platform&, Json& a) { return survey_audit_held(c.surveys(), a[0], a[1]); }},
     {"survey_held_audit_locks", 2, 2, "handle, query",
      [](Context& c, Platform&, Json& a) { return survey_audit_locks(c.surveys(), a[0], a[1]); }},
-    {"survey_held_opens", 3, 3, "handle, project, bitting",
-     [](Context& c, Platform&, Json& a) { return survey_opens_held(c.surveys(), a[0], a[1], a[2]); }},
+    {"survey_held_opens", 2, 2, "handle, bitting",
+     [](Context& c, Platform&, Json& a) { return survey_opens_held(c.surveys(), a[0], a[1]); }},
     {"survey_held_opens_locks", 2, 2, "handle, query",
      [](Context& c, Platform&, Json& a) { return survey_opens_locks(c.surveys(), a[0], a[1]); }},
 };

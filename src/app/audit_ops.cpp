@@ -21,8 +21,8 @@ report::Built built_of(const Context& context, const Json& project) {
 
 }  // namespace
 
-std::string audit_answer(const keysys::Audit& a, const keysys::Generation& gen, const Json& project,
-                         const LockLabel& label, const OpensOf& opens) {
+std::string audit_answer(const keysys::Audit& a, const AuditedLocks& locks, const Json& project) {
+    const keysys::Generation& gen = locks.gen;
     std::string out;
     out.reserve(1024 + a.locks.size() * 96);
     core::JsonWriter w(out);
@@ -49,7 +49,7 @@ std::string audit_answer(const keysys::Audit& a, const keysys::Generation& gen, 
     w.key("interchange");
     w.value(a.interchange);
     w.key("incidental_masters");
-    write_incidental(w, a, label);
+    write_incidental(w, a, locks.label);
     w.key("cut_down");
     w.begin_array();
     for (const keysys::CutDown& c : a.cut_down) {
@@ -62,21 +62,20 @@ std::string audit_answer(const keysys::Audit& a, const keysys::Generation& gen, 
     }
     w.end_array();
     w.key("existing");
-    write_existing(w, project, gen, opens, label);
+    write_existing(w, project, gen, locks.opens, locks.label);
     w.end_object();
     return out;
 }
 
-Json opens_answer(const std::vector<int>& cuts, const keysys::Opening& opening, const keysys::Generation& gen,
-                  const LockLabel& label, const LockLabel& kind) {
+Json opens_answer(const std::vector<int>& cuts, const keysys::Opening& opening, const AuditedLocks& audited) {
     Json result = Json::object();
     result["cuts"] = cuts;
-    result["key"] = opening.key < 0 ? Json() : Json(gen.nodes[static_cast<size_t>(opening.key)].id);
+    result["key"] = opening.key < 0 ? Json() : Json(audited.gen.nodes[static_cast<size_t>(opening.key)].id);
     Json locks = Json::array();
     for (const keysys::LockTurn& t : opening.locks) {
         Json lock = Json::object();
-        lock["label"] = label(t.lock);
-        lock["kind"] = kind(t.lock);
+        lock["label"] = audited.label(t.lock);
+        lock["kind"] = audited.kind(t.lock);
         lock["designed"] = t.designed;
         locks.push_back(std::move(lock));
     }
@@ -87,9 +86,7 @@ Json opens_answer(const std::vector<int>& cuts, const keysys::Opening& opening, 
 std::string audit_project(const Context& context, const Json& project) {
     const report::Built built = built_of(context, project);
     const keysys::Audit a = keysys::audit(built.gen, built.cylinders, built.doors);
-    return audit_answer(
-        a, built.gen, project, [&](size_t lock) -> const std::string& { return lock_label(built, lock); },
-        [&](const std::vector<int>& cuts) { return keysys::opens(built.gen, built.cylinders, built.doors, cuts); });
+    return audit_answer(a, audited(built), project);
 }
 
 Json bitting_opens(const Context& context, const Json& project, const Json& bitting) {
@@ -97,9 +94,7 @@ Json bitting_opens(const Context& context, const Json& project, const Json& bitt
     const report::Built built = built_of(context, project);
     const std::vector<int> cuts = keysys::read_bitting(text, built.gen.spec.pins);
     const keysys::Opening opening = keysys::opens(built.gen, built.cylinders, built.doors, cuts);
-    return opens_answer(
-        cuts, opening, built.gen, [&](size_t lock) -> const std::string& { return lock_label(built, lock); },
-        [&](size_t lock) -> const std::string& { return lock_kind(built, lock); });
+    return opens_answer(cuts, opening, audited(built));
 }
 
 }  // namespace tolvik::app

@@ -22,9 +22,7 @@ core::Json bitting_opens(const Context& context, const core::Json& project, cons
 
 // The answers of both over any keys and locks: {locks, interchange, incidental_masters, cut_down,
 // existing} and {cuts, key, locks}.
-std::string audit_answer(const keysys::Audit& audit, const keysys::Generation& gen, const core::Json& project,
-                         const LockLabel& label, const OpensOf& opens);
-core::Json opens_answer(const std::vector<int>& cuts, const keysys::Opening& opening, const keysys::Generation& gen,
-                        const LockLabel& label, const LockLabel& kind);
+std::string audit_answer(const keysys::Audit& audit, const AuditedLocks& locks, const core::Json& project);
+core::Json opens_answer(const std::vector<int>& cuts, const keysys::Opening& opening, const AuditedLocks& locks);
 
 }  // namespace tolvik::app

@@ -18,6 +18,12 @@ const std::string& lock_kind(const profile::Design& d, size_t lock) {
     return lock < d.cylinders.size() ? d.cylinders[lock].kind : d.doors[lock - d.cylinders.size()].kind;
 }
 
+AuditedLocks audited(const profile::Design& d) {
+    return {d.gen, [&d](size_t lock) -> const std::string& { return lock_label(d, lock); },
+            [&d](size_t lock) -> const std::string& { return lock_kind(d, lock); },
+            [&d](const std::vector<int>& cuts) { return keysys::opens(d.gen, d.cylinders, d.doors, cuts); }};
+}
+
 void check_project_map(const Json& project) {
     if (!project.is_object()) {
         core::fail(core::kTypeError, "the project must be a map, not " + std::string(core::type_name(project)) + " " +
@@ -36,10 +42,6 @@ void write_ids(core::JsonWriter& w, const keysys::Generation& gen, const std::ve
     w.begin_array();
     for (size_t i = 0; i < nodes.size() && i < most; ++i) w.value(gen.nodes[static_cast<size_t>(nodes[i])].id);
     w.end_array();
-}
-
-void write_incidental(core::JsonWriter& w, const keysys::Audit& a, const profile::Design& d) {
-    write_incidental(w, a, [&](size_t lock) -> const std::string& { return lock_label(d, lock); });
 }
 
 void write_incidental(core::JsonWriter& w, const keysys::Audit& a, const LockLabel& label) {
@@ -62,14 +64,6 @@ void write_incidental(core::JsonWriter& w, const keysys::Audit& a, const LockLab
     }
     w.end_array();
     w.end_object();
-}
-
-void write_existing(core::JsonWriter& w, const Json& project, const profile::Design& d,
-                    std::optional<size_t> most_opens) {
-    write_existing(
-        w, project, d.gen,
-        [&](const std::vector<int>& cuts) { return keysys::opens(d.gen, d.cylinders, d.doors, cuts); },
-        [&](size_t lock) -> const std::string& { return lock_label(d, lock); }, most_opens);
 }
 
 void write_existing(core::JsonWriter& w, const Json& project, const keysys::Generation& gen, const OpensOf& opens,

@@ -33,15 +33,24 @@ void write_ids(core::JsonWriter& w, const keysys::Generation& gen, const std::ve
 using LockLabel = std::function<const std::string&(size_t lock)>;
 using OpensOf = std::function<keysys::Opening(const std::vector<int>& cuts)>;
 
+// What an audit's answers name its keys and locks by: the keys as nodes of `gen`, a lock's label and
+// kind by its number, and what a bitting turns among the same locks. A generated design and a
+// recorded system are audited alike through it.
+struct AuditedLocks {
+    const keysys::Generation& gen;
+    LockLabel label;
+    LockLabel kind;
+    OpensOf opens;
+};
+// A design's keys and its locks (room cylinders, then entry doors); `design` must outlive it.
+AuditedLocks audited(const profile::Design& design);
+
 // {count, top: [{bitting, locks, labels}]}: the bittings that are no key and turn two or more locks.
-void write_incidental(core::JsonWriter& w, const keysys::Audit& audit, const profile::Design& design);
 void write_incidental(core::JsonWriter& w, const keysys::Audit& audit, const LockLabel& label);
 
 // The project's existing keys on this system's keyway whose bitting reads, with the labels of the
-// locks each turns: all of them, or with `most_opens` the first that many and "opens_count".
-void write_existing(core::JsonWriter& w, const core::Json& project, const profile::Design& design,
-                    std::optional<size_t> most_opens = std::nullopt);
-// The same over any keys (`gen`'s keyway and id) and locks.
+// locks each turns (any keys: `gen`'s keyway and id; any locks): all of them, or with `most_opens`
+// the first that many and "opens_count".
 void write_existing(core::JsonWriter& w, const core::Json& project, const keysys::Generation& gen,
                     const OpensOf& opens, const LockLabel& label, std::optional<size_t> most_opens = std::nullopt);
 

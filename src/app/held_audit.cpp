@@ -275,17 +275,6 @@ std::string opens_locks_window(const std::string& handle, const keysys::Opening&
     return out;
 }
 
-namespace {
-
-// A held design's keys and locks as its audit names them.
-AuditedLocks audited(const profile::Design& d) {
-    return {d.gen, [&d](size_t lock) -> const std::string& { return lock_label(d, lock); },
-            [&d](size_t lock) -> const std::string& { return lock_kind(d, lock); },
-            [&d](const std::vector<int>& cuts) { return keysys::opens(d.gen, d.cylinders, d.doors, cuts); }};
-}
-
-}  // namespace
-
 std::string audit_held(HeldDesigns& designs, const Json& handle, const Json& project) {
     const std::shared_ptr<const profile::Design> design = designs.held_design(handle);
     check_project_map(project);

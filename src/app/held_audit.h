@@ -25,16 +25,6 @@ inline constexpr size_t kCutDownKeysShown = 8;
 // The keys not pinned for a lock that a lock row names (the rest are counted).
 inline constexpr size_t kUnplannedShown = 24;
 
-// What an audit's answers name its keys and locks by: the keys as nodes of `gen`, a lock's label and
-// kind by its number, and what a bitting turns among the same locks. The designs and the recorded
-// systems held for the page are audited alike through it.
-struct AuditedLocks {
-    const keysys::Generation& gen;
-    LockLabel label;
-    LockLabel kind;
-    OpensOf opens;
-};
-
 // An audit kept with what it audited while the page reads its locks.
 struct KeptAudit {
     keysys::Audit audit;

@@ -17,19 +17,6 @@ using core::Json;
 
 namespace {
 
-LockLabel label_of(const Surveyed& s) {
-    return [&s](size_t lock) -> const std::string& { return s.locks[lock].label; };
-}
-LockLabel kind_of(const Surveyed& s) {
-    return [&s](size_t lock) -> const std::string& { return s.locks[lock].kind; };
-}
-
-// A record's keys and locks as its audit names them; `meant` must outlive the answer.
-AuditedLocks audited(const Surveyed& s, const std::vector<std::vector<int>>& meant) {
-    return {s.gen, label_of(s), kind_of(s),
-            [&s, &meant](const std::vector<int>& cuts) { return keysys::opens_listed(s.gen, s.locks, meant, cuts); }};
-}
-
 template <class T>
 std::shared_ptr<const T> kept_or_fail(HeldSurveys& surveys, const Json& handle, const char* name, const char* what) {
     std::shared_ptr<const T> kept = surveys.kept_as<T>(handle, name);
@@ -43,11 +30,10 @@ std::string survey_audit_held(HeldSurveys& surveys, const Json& handle, const Js
     const std::shared_ptr<const Surveyed> record = surveys.held(handle);
     check_project_map(project);
     const Surveyed& s = *record;
-    const std::vector<std::vector<int>> meant = keysys::meant_keys(s.survey);
     auto kept = std::make_shared<KeptAudit>();
-    kept->audit = keysys::audit_listed(s.gen, s.locks, meant);
+    kept->audit = keysys::audit_listed(s.gen, s.locks, s.meant);
     surveys.keep(handle, kKeptAuditName, kept);
-    return audit_summary(handle.get<std::string>(), kept->audit, audited(s, meant), project);
+    return audit_summary(handle.get<std::string>(), kept->audit, audited(s), project);
 }
 
 std::string survey_audit_locks(HeldSurveys& surveys, const Json& handle, const Json& query) {
@@ -56,14 +42,13 @@ std::string survey_audit_locks(HeldSurveys& surveys, const Json& handle, const J
     return audit_locks_window(handle.get<std::string>(), *kept, record->gen, query);
 }
 
-std::string survey_opens_held(HeldSurveys& surveys, const Json& handle, const Json& project, const Json& bitting) {
+std::string survey_opens_held(HeldSurveys& surveys, const Json& handle, const Json& bitting) {
     const std::shared_ptr<const Surveyed> record = surveys.held(handle);
-    check_project_map(project);
     const std::string& text = bitting_text(bitting);
     const Surveyed& s = *record;
     const std::vector<int> cuts = keysys::read_bitting(text, s.survey.keyway.pins);
     auto kept = std::make_shared<KeptOpens>();
-    kept->opening = keysys::opens_listed(s.gen, s.locks, keysys::meant_keys(s.survey), cuts);
+    kept->opening = keysys::opens_listed(s.gen, s.locks, s.meant, cuts);
     surveys.keep(handle, kKeptOpensName, kept);
     return opens_summary(handle.get<std::string>(), cuts, kept->opening, s.gen);
 }
@@ -71,7 +56,8 @@ std::string survey_opens_held(HeldSurveys& surveys, const Json& handle, const Js
 std::string survey_opens_locks(HeldSurveys& surveys, const Json& handle, const Json& query) {
     const auto kept = kept_or_fail<KeptOpens>(surveys, handle, kKeptOpensName, "lost key");
     const std::shared_ptr<const Surveyed> record = surveys.held(handle);
-    return opens_locks_window(handle.get<std::string>(), kept->opening, label_of(*record), kind_of(*record), query);
+    const AuditedLocks locks = audited(*record);
+    return opens_locks_window(handle.get<std::string>(), kept->opening, locks.label, locks.kind, query);
 }
 
 }  // namespace tolvik::app

@@ -15,9 +15,8 @@ namespace tolvik::app {
 std::string survey_audit_held(HeldSurveys& surveys, const core::Json& handle, const core::Json& project);
 // survey_held_audit_locks(handle, query): a window of the kept audit's locks in the query's `sort`.
 std::string survey_audit_locks(HeldSurveys& surveys, const core::Json& handle, const core::Json& query);
-// survey_held_opens(handle, project, bitting): the recorded locks a bitting turns, kept with the record.
-std::string survey_opens_held(HeldSurveys& surveys, const core::Json& handle, const core::Json& project,
-                              const core::Json& bitting);
+// survey_held_opens(handle, bitting): the recorded locks a bitting turns, kept with the record.
+std::string survey_opens_held(HeldSurveys& surveys, const core::Json& handle, const core::Json& bitting);
 // survey_held_opens_locks(handle, query): a window of the kept lost key's locks, in record order.
 std::string survey_opens_locks(HeldSurveys& surveys, const core::Json& handle, const core::Json& query);
 

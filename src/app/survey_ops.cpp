@@ -104,21 +104,16 @@ std::string survey_build(const Context& context, const Json& project) {
 
 std::string survey_audit(const Context& context, const Json& project) {
     const Surveyed s = surveyed(context.keyways(), project);
-    const std::vector<std::vector<int>> meant = keysys::meant_keys(s.survey);
-    const keysys::Audit a = keysys::audit_listed(s.gen, s.locks, meant);
-    return audit_answer(
-        a, s.gen, project, [&](size_t lock) -> const std::string& { return s.locks[lock].label; },
-        [&](const std::vector<int>& cuts) { return keysys::opens_listed(s.gen, s.locks, meant, cuts); });
+    const keysys::Audit a = keysys::audit_listed(s.gen, s.locks, s.meant);
+    return audit_answer(a, audited(s), project);
 }
 
 Json survey_opens(const Context& context, const Json& project, const Json& bitting) {
     const std::string& text = bitting_text(bitting);
     const Surveyed s = surveyed(context.keyways(), project);
     const std::vector<int> cuts = keysys::read_bitting(text, s.survey.keyway.pins);
-    const keysys::Opening opening = keysys::opens_listed(s.gen, s.locks, keysys::meant_keys(s.survey), cuts);
-    return opens_answer(
-        cuts, opening, s.gen, [&](size_t lock) -> const std::string& { return s.locks[lock].label; },
-        [&](size_t lock) -> const std::string& { return s.locks[lock].kind; });
+    const keysys::Opening opening = keysys::opens_listed(s.gen, s.locks, s.meant, cuts);
+    return opens_answer(cuts, opening, audited(s));
 }
 
 }  // namespace tolvik::app

@@ -25,7 +25,14 @@ Surveyed surveyed(const Json& keyways, const Json& project) {
     s.survey = keysys::read_survey(keyways, survey_member(project));
     s.gen = keysys::key_tree(s.survey);
     s.locks = keysys::lock_cylinders(s.survey);
+    s.meant = keysys::meant_keys(s.survey);
     return s;
+}
+
+AuditedLocks audited(const Surveyed& s) {
+    return {s.gen, [&s](size_t lock) -> const std::string& { return s.locks[lock].label; },
+            [&s](size_t lock) -> const std::string& { return s.locks[lock].kind; },
+            [&s](const std::vector<int>& cuts) { return keysys::opens_listed(s.gen, s.locks, s.meant, cuts); }};
 }
 
 std::vector<int> outside(const keysys::SurveyKey& k, const keysys::Keyway& kw) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/audit_parts.h"
 #include "core/json.h"
 #include "core/json_writer.h"
 #include "keysys/generate.h"
@@ -18,12 +19,16 @@ struct Surveyed {
     keysys::Survey survey;
     keysys::Generation gen;
     std::vector<keysys::Cylinder> locks;
+    std::vector<std::vector<int>> meant;  // per lock, the keys it lists, ascending
 };
 // `project`'s survey member: an error object when the project is no map or has none.
 const core::Json& survey_member(const core::Json& project);
 // Reads `project`'s survey, its keyway looked up in `keyways`: an error object when the project is
 // no map, has none, or the record cannot be read.
 Surveyed surveyed(const core::Json& keyways, const core::Json& project);
+
+// The record's keys and locks as its audit and lost key name them; `s` must outlive it.
+AuditedLocks audited(const Surveyed& s);
 
 // 1-based chambers whose cut lies outside the keyway's depths.
 std::vector<int> outside(const keysys::SurveyKey& k, const keysys::Keyway& kw);

@@ -166,7 +166,7 @@ class Protocol(DataFolderTest):
                   "design_children": 3, "design_order": 2, "design_order_lines": 2, "label_moves": 3,
                   "design_audit": 2, "design_audit_locks": 2, "design_opens": 3, "design_opens_locks": 2,
                   "survey_expand": 2, "survey_held": 2, "survey_held_keys": 2, "survey_held_locks": 2,
-                  "survey_held_audit": 2, "survey_held_audit_locks": 2, "survey_held_opens": 3,
+                  "survey_held_audit": 2, "survey_held_audit_locks": 2, "survey_held_opens": 2,
                   "survey_held_opens_locks": 2}
         most = {"export": 3, "reveal": 1, "design": 3}
         for op, n in counts.items():

@@ -100,7 +100,7 @@ class HeldSurveyTest(HeldDesignTest):
                 self.assertEqual((rows, matches), (expected_lock_rows(audit, sort), len(audit["locks"])), sort)
         for k in built["keys"][:3] + built["keys"][-2:]:
             lost = self.bridge.call("survey_opens", doc, k["bitting"])
-            answer = self.bridge.call("survey_held_opens", handle, doc, k["bitting"])
+            answer = self.bridge.call("survey_held_opens", handle, k["bitting"])
             self.assertEqual(answer, {"handle": handle, "cuts": lost["cuts"], "key": lost["key"],
                                       "locks": len(lost["locks"]), "own": sum(l["designed"] for l in lost["locks"])})
             rows, matches = self.all_rows("survey_held_opens_locks", handle, {})
@@ -190,7 +190,7 @@ class Handles(HeldSurveyTest):
             ("survey_held_audit", [handle, []], "TypeError: the project must be a map"),
             ("survey_held_audit_locks", [handle, {}], f'KeyError: no audit of the recorded system "{handle}" is kept'),
             ("survey_held_opens_locks", [handle, {}], f'KeyError: no lost key of the recorded system "{handle}" is kept'),
-            ("survey_held_opens", [handle, project(), "5550"], 'ValueError: the bitting "5550" does not read as 5 cuts'),
+            ("survey_held_opens", [handle, "5550"], 'ValueError: the bitting "5550" does not read as 5 cuts'),
         ]
         for op, args, message in cases:
             with self.subTest(op=op, message=message):
