@@ -106,7 +106,7 @@ export interface SurveyLostState {
 
 export const surveyLostStore = new Store<SurveyLostState>({ asked: '', answer: null, seq: 0, error: null, of: null, running: false });
 const lostQueries = new NewestWins(({ project, bitting }: { project: Project; bitting: string }) =>
-  ofHeldSurvey(project, (handle) => api.surveyHeldOpens(handle, project, bitting)));
+  ofHeldSurvey(project, (handle) => api.surveyHeldOpens(handle, bitting)));
 
 /** Every recorded lock the bitting turns (read in windows of the answer kept). */
 export async function findSurveyLocks(project: Project, bitting: string): Promise<void> {
