@@ -11,6 +11,7 @@
 import { cannotRun, startTolvik, workFolder } from '../../tests/ui/harness.mjs';
 import { project, sampleProject, systemB, writeProjects } from '../../tests/ui/key_fixtures.mjs';
 import { systemBList } from '../../tests/ui/survey_fixture.mjs';
+import { scrollGaps } from './scroll_probe.mjs';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -88,21 +89,8 @@ function frameGaps(page, act, watchMs) {
 }
 
 /** The longest frame while the list `selector` names is scrolled 6,000 px a frame from its top. */
-function worstScrollFrame(page, selector) {
-  return page.evaluate((sel) => new Promise((done) => {
-    const body = document.querySelector(sel);
-    body.scrollTop = 0;
-    const gaps = [];
-    let last = 0;
-    let n = 0;
-    const frame = (t) => {
-      if (last) gaps.push(t - last);
-      last = t;
-      body.scrollTop += 6000;
-      if (++n < 240) requestAnimationFrame(frame); else done(Math.max(...gaps));
-    };
-    requestAnimationFrame(frame);
-  }), selector);
+async function worstScrollFrame(page, selector) {
+  return Math.max(...await scrollGaps(page, selector, 6000));
 }
 
 async function sample() {

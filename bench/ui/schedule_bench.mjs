@@ -3,14 +3,14 @@
 //
 //   node bench/ui/schedule_bench.mjs            (TOLVIK_BUILD defaults to ./build)
 //
-// Scrolling: the table's body is scrolled by a fixed step on every animation frame, and the gaps
-// between frames (requestAnimationFrame time stamps) are collected; 16.7 ms is a smooth 60 Hz.
+// Scrolling: bench/ui/scroll_probe.mjs, at three steps a frame.
 // Filter: from the Enter that applies the filter text to the first frame painted after the key
 // count changed and the rows in sight came (rows still being read are drawn "Loading…"). Sort:
 // from the click on a heading to the first frame painted after the column's aria-sort changed and
 // the sorted rows in sight came.
 import { cannotRun, startTolvik, workFolder } from '../../tests/ui/harness.mjs';
 import { project, systemB, writeProjects } from '../../tests/ui/key_fixtures.mjs';
+import { scrollGaps } from './scroll_probe.mjs';
 
 const why = cannotRun();
 if (why) { console.error(`cannot run: ${why}`); process.exit(2); }
@@ -34,20 +34,7 @@ try {
   console.log(`system B shown in the schedule ${((Date.now() - started) / 1000).toFixed(1)} s after start`);
 
   for (const step of [120, 900, 6000]) {
-    const gaps = await page.evaluate((px) => new Promise((done) => {
-      const body = document.querySelector('.schedule-grid .vtable-body');
-      body.scrollTop = 0;
-      const out = [];
-      let last = 0;
-      let n = 0;
-      const frame = (t) => {
-        if (last) out.push(t - last);
-        last = t;
-        body.scrollTop += px;
-        if (++n < 240) requestAnimationFrame(frame); else done(out);
-      };
-      requestAnimationFrame(frame);
-    }), step);
+    const gaps = await scrollGaps(page, '.schedule-grid .vtable-body', step);
     const s = stats(gaps);
     console.log(`scroll ${step} px/frame: ${s.frames} frames, median ${ms(s.median)}, 95th ${ms(s.p95)}, worst ${ms(s.worst)}`);
   }

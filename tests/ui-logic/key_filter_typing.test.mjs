@@ -11,13 +11,13 @@ const m = await loadTogether('state/design_windows.ts', 'state/key_filter.ts', '
 function setUp() {
   const b = heldBackEnd({ manual: true });
   globalThis.window = { Api: b.api };
-  const handle = b.make('a.json', 120);
+  const view = { handle: b.make('a.json', 120) };
   const w = m.keyWindows({ pageSize: 10 });
   // A view on the filter: each filter it is given selects that query and reads its first row.
-  const follow = () => { const { text } = m.keyFilter.get(); w.select(handle, text ? { filter: text } : {}); w.row(0); };
+  const follow = () => { const { text } = m.keyFilter.get(); w.select(view.handle, text ? { filter: text } : {}); w.row(0); };
   const stop = m.keyFilter.subscribe(follow);
   follow();
-  return { b, w, stop };
+  return { b, w, view, stop };
 }
 const filtersAsked = (b) => b.sent('design_keys').map(([, q]) => q.filter ?? '');
 const shown = () => [m.typedFilter.get().text, m.keyFilter.get().text];
@@ -60,7 +60,7 @@ test('letters typed while rows are read are filtered by together, newest text on
 });
 
 test('Enter filters by the text at once, and a refused window lets typing go on', async () => {
-  const { b, w, stop } = setUp();
+  const { b, w, view, stop } = setUp();
   await settle();
   m.typeFilter('K3');
   m.setKeyFilter('K3');
@@ -68,8 +68,11 @@ test('Enter filters by the text at once, and a refused window lets typing go on'
   m.typeFilter('K30');
   assert.deepEqual(shown(), ['K30', 'K3']);
   await settle();
-  b.calls.forEach((c) => { c.args[0] = 'gone'; });  // the back end no longer holds the design asked
+  // The back end lets the design go before answering: the window of K3 is refused as stale, and
+  // the view is then shown the design again under its new handle.
+  view.handle = b.make('a.json', 120);
   b.release();
+  assert.deepEqual(b.sent('design_keys').map(([h]) => h), ['d1', 'd1'], 'both windows asked under the handle let go');
   await settle();
   assert.deepEqual(shown(), ['K30', 'K30'], 'an answer of any kind ends the wait');
   b.release();

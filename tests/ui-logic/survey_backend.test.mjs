@@ -23,25 +23,40 @@ function noSurveyOps() {
   }
 }
 
+/** SC1 with Store A's pin stacks recorded as found: its last chamber also holds depths 7 and 9, so
+ *  new keys under A that vary only there can turn it too. */
+const STORE_A_WIDE = {
+  ...SC1_PROJECT,
+  survey: {
+    ...SC1_PROJECT.survey,
+    locks: SC1_PROJECT.survey.locks.map((l) => (l.label === 'Store A' ? { ...l, chambers: S.readStacks('3+2, 5, 5, 6, 2+5+2', 5) } : l)),
+  },
+};
+
 test('an accepted expansion is a record the back end reads whole and audits sound', { skip: noSurveyOps() }, () => {
   const work = workFolder('survey-accept');
   try {
     const ask = (requests) => runBridge(join(work, 'data'), requests);
-    const [underA, withMaster] = ask([
-      ['survey_expand', [SC1_PROJECT, { under: 'A', count: 4 }]],
-      ['survey_expand', [SC1_PROJECT, { under: 'GM', count: 2, master: true, tag: 'C' }]],
-    ]);
-    for (const [answer, keys, locks] of [[underA, 12, 11], [withMaster, 11, 9]]) {
+    // [project, what is asked, keys and locks of the record accepted, keys Store A then lists]
+    const cases = [
+      [SC1_PROJECT, { under: 'A', count: 4 }, 12, 11, ['A', 'GM']],
+      [SC1_PROJECT, { under: 'GM', count: 2, master: true, tag: 'C' }, 11, 9, ['A', 'GM']],
+      [STORE_A_WIDE, { under: 'A', count: 2, also: ['Store A'] }, 10, 9, ['A', 'GM', 'A4', 'A5']],
+    ];
+    const answers = ask(cases.map(([project, request]) => ['survey_expand', [project, request]]));
+    cases.forEach(([project, request, keys, locks, storeA], i) => {
+      const answer = answers[i];
       assert.equal(answer.refused, null, JSON.stringify(answer));
-      const accepted = S.withExpansion(SC1_PROJECT, answer, []);
+      const accepted = S.withExpansion(project, answer, request.also ?? []);
       const [built, audit] = ask([['survey_build', [accepted]], ['survey_audit', [accepted]]]);
       assert.equal(built.error, undefined, built.error);
       assert.equal(built.keys.length, keys);
       assert.equal(built.locks.length, locks);
       assert.deepEqual(built.incomplete, []);
-      assert.deepEqual(built.locks.flatMap((l) => l.fails), []);
+      assert.deepEqual(built.locks.flatMap((l) => l.fails), [], 'every key a lock lists turns it');
+      assert.deepEqual(S.surveyOf(accepted).locks.find((l) => l.label === 'Store A').keys, storeA);
       assert.equal(audit.interchange, 0);
-    }
+    });
   } finally {
     rmSync(work, { recursive: true, force: true });
   }

@@ -131,6 +131,10 @@ test('the error of a record is placed beside the keys and locks it names', () =>
   const cases = [
     ['ValueError: key 4 (A1) has an unreadable bitting', [3], [], []],
     ['ValueError: key A2 is under "AX", which is no tag of the survey', [], [], ['A2', 'AX']],
+    // Stamps that are numbers name no key by its place.
+    ['ValueError: key 101 is under "9", which is no key\'s tag', [], [], ['101', '9']],
+    ['ValueError: key 12-3 is under itself through a loop of unders', [], [], ['12-3']],
+    ["ValueError: key 5's master must be true or false, not 1", [4], [], []],
     ['ValueError: lock 7 repeats the label "101"', [], [6], ['101']],
     ['ValueError: a survey has exactly one top key (under ""), but it has 2', [], [], []],
   ];

@@ -39,7 +39,22 @@ test('system B recorded: imported, its tree and locks scrolled, its record audit
       assert.ok(drawn.length < 200, `${label}: ${drawn.length} rows drawn`);
     }
 
-    // "Find key" narrows the tree to the one key so stamped, read from the back end.
+    // A row's button holding focus is not lent to another row as the table scrolls on: the focus
+    // goes back to the table, so Enter never acts on a lock the user did not choose.
+    const locks = BODY('Locks of the recorded system');
+    await page.$eval(locks, (b) => { b.scrollTop = 0; });
+    await waitDrawn(page, locks, '.vtable-row');
+    await page.focus(`${locks} .vtable-row[aria-rowindex="2"] button[aria-label^="Delete lock"]`);
+    const chosen = await page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+    for (let i = 0; i < 4; i += 1) await page.keyboard.press('PageDown');
+    await page.waitForFunction((s) => !document.querySelector(`${s} .vtable-row[aria-rowindex="2"]`), {}, locks);
+    await waitDrawn(page, locks, '.vtable-row');
+    const focused = await page.evaluate((s) => ({
+      body: document.activeElement === document.querySelector(s), label: document.activeElement.getAttribute('aria-label'),
+    }), locks);
+    assert.deepEqual(focused, { body: true, label: null }, `focus was on "${chosen}"`);
+
+        // "Find key" narrows the tree to the one key so stamped, read from the back end.
     await app.typeInto('#survey-find-key', 'K12345');
     await app.waitText('#survey-find-key-found', /^1 key found$/, 30000);
     await waitDrawn(page, BODY('Keys of the recorded system'), '.vtable-row');

@@ -154,6 +154,19 @@ test('a bitting list imported, edited by an expansion and audited', { skip }, as
     assert.deepEqual(turned.map((r) => r[0]), ['101', '201', 'Entry B']);
     await app.shot('survey-audit');
     assert.deepEqual(await app.checkAccessibility('#view'), []);
+
+    // The expansion redone changes the record: the lost key's list is marked out of date and its
+    // locks, of a record let go, are no longer listed; undone, the list is the record's again.
+    await app.clickText('.header-actions button', 'Redo');
+    await app.waitText('#survey-lost-stale', /^The record changed since this list — find again\.$/);
+    await page.waitForFunction(() => !document.querySelector('[aria-label="Recorded locks the lost key turns"]'));
+    assert.equal(await page.$eval('#survey-lost-answer', (el) => el.dataset.locks), '3');
+    await page.$eval('#survey-lost-stale', (el) => el.scrollIntoView());
+    await app.shot('survey-audit-stale');
+    await app.clickText('.header-actions button', 'Undo');
+    await page.waitForFunction(() => !document.querySelector('#survey-lost-stale'));
+    await waitRows(page, 'Recorded locks the lost key turns');
+    assert.deepEqual((await tableRows(page, 'Recorded locks the lost key turns')).map((r) => r[0]), ['101', '201', 'Entry B']);
     assert.deepEqual(app.errors, []);
   } finally {
     await app.stop();

@@ -175,8 +175,8 @@ export const api = {
     call<HeldAudit>('survey_held_audit', [handle, project], 'Auditing the recorded system', false),
   surveyHeldAuditLocks: (handle: string, query: { sort: AuditSort } & WindowRange) =>
     call<RowWindow<AuditLockRow>>('survey_held_audit_locks', [handle, query], 'Reading the audit of the recorded locks', false),
-  surveyHeldOpens: (handle: string, project: Project, bitting: string) =>
-    call<HeldOpens>('survey_held_opens', [handle, project, bitting], 'Finding the recorded locks a key turns', false),
+  surveyHeldOpens: (handle: string, bitting: string) =>
+    call<HeldOpens>('survey_held_opens', [handle, bitting], 'Finding the recorded locks a key turns', false),
   surveyHeldOpensLocks: (handle: string, query: WindowRange) =>
     call<RowWindow<OpensLock>>('survey_held_opens_locks', [handle, query], 'Reading the recorded locks a key turns', false),
   surveyExpand: (project: Project, ask: ExpandAsk) =>

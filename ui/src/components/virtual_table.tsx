@@ -73,6 +73,8 @@ export function VirtualTable(props: VirtualTableProps) {
   }
   const v = virtualizer.current;
   v.setOptions({ ...v.options, count, estimateSize: () => rowHeight });
+  /** The row holding keyboard focus: its index and the key of its element. */
+  const focused = useRef<{ index: number; key: number } | null>(null);
 
   useLayoutEffect(() => v._didMount(), []);
   useLayoutEffect(() => { v._willUpdate(); });
@@ -82,6 +84,19 @@ export function VirtualTable(props: VirtualTableProps) {
   const template = tracks.join(' ');
   const minWidth = props.onResize ? minRowWidth(tracks) : undefined;
   const items = v.getVirtualItems();
+  const keyOf = (index: number) => index % items.length;
+  // A row element lent to another row would carry the focus with it (Enter on "Delete lock 101"
+  // would delete lock 350): before that, the focus goes back to the table, which keeps scrolling.
+  const held = focused.current;
+  if (held && !items.some((item) => item.index === held.index && keyOf(item.index) === held.key)) {
+    focused.current = null;
+    const body = scroller.current;
+    if (body && body !== document.activeElement && body.contains(document.activeElement)) body.focus({ preventScroll: true });
+  }
+  const onFocusIn = (e: FocusEvent) => {
+    const at = (e.target as Element).closest('[role="row"]')?.getAttribute('aria-rowindex');
+    focused.current = at ? { index: Number(at) - 2, key: keyOf(Number(at) - 2) } : null;
+  };
   return (
     <div class="vtable" role="table" aria-label={props.label} aria-rowcount={count + 1}>
       <div class="vtable-head" role="rowgroup" ref={head}>
@@ -90,7 +105,7 @@ export function VirtualTable(props: VirtualTableProps) {
       </div>
       {/* A fixed height must not flex: in a container of no set height the body would grow to all
           its rows, and every row would be drawn. */}
-      <div class="vtable-body" ref={scroller} role="rowgroup" tabIndex={0}
+      <div class="vtable-body" ref={scroller} role="rowgroup" tabIndex={0} onFocusIn={onFocusIn}
         onScroll={minWidth ? () => { if (head.current && scroller.current) head.current.scrollLeft = scroller.current.scrollLeft; } : undefined}
         style={props.height ? { height: props.height, flex: 'none' } : { height: '100%' }}>
         {/* A row of its own: a row group holding no row is no table to a screen reader. */}
@@ -100,7 +115,7 @@ export function VirtualTable(props: VirtualTableProps) {
               out of sight lends its elements to the one scrolled in, so a long jump changes the
               text of the rows drawn instead of building them all anew. */}
           {items.map((item) => (
-            <div role="row" aria-rowindex={item.index + 2} key={item.index % items.length}
+            <div role="row" aria-rowindex={item.index + 2} key={keyOf(item.index)}
               class={'vtable-row' + (rowClass ? ' ' + rowClass(item.index) : '') + (onRowClick ? ' clickable' : '')}
               style={{ gridTemplateColumns: template, height: `${rowHeight}px`, transform: `translateY(${item.start}px)`, minWidth }}
               onClick={onRowClick ? () => onRowClick(item.index) : undefined}>

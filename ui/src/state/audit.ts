@@ -13,8 +13,9 @@ import { countMark } from './marks';
 import { askAgain, heldDesignStore, heldFor } from './held_design';
 import { current } from './project';
 import { RowWindows } from './row_windows';
+import { askHeld, heardLost, type HeldSource } from './held_source';
 import {
-  api, isCancelled, isError, isNothingKept, isStaleHandle,
+  api, isCancelled, isError, isStaleHandle,
   type Answer, type AuditLockRow, type AuditSort, type HeldAudit, type HeldOpens, type OpensLock, type Project, type RowWindow,
 } from '../api/api';
 
@@ -32,17 +33,15 @@ export function otherProject(a: Basis | null, p: Project): boolean {
   return !a || a.file !== p.file;
 }
 
-/** Asks `ask` of the held design of `project`'s system, once it is held; asks the design again,
- *  and then `ask` once more, when the back end let it go meanwhile. */
-async function ofHeldDesign<T>(project: Project, ask: (handle: string) => Promise<Answer<T>>): Promise<Answer<T>> {
-  for (let tries = 0; ; tries += 1) {
+/** The held design of a project's system. */
+const DESIGN: HeldSource = {
+  async held(project) {
     const summary = await heldFor(project.system);
-    if (!summary) return { error: heldDesignStore.get().error ?? 'the design of this system is not ready: try again' };
-    const answer = await ask(summary.handle);
-    if (!isStaleHandle(answer) || tries > 0) return answer;
-    askAgain(summary.handle);
-  }
-}
+    return summary ? summary.handle : { error: heldDesignStore.get().error ?? 'the design of this system is not ready: try again' };
+  },
+  isStale: isStaleHandle,
+  again: askAgain,
+};
 
 export interface AuditState {
   result: HeldAudit | null;
@@ -58,7 +57,7 @@ export interface AuditState {
 
 export const auditStore = new Store<AuditState>({ result: null, error: null, of: null, at: '', asking: null });
 
-const audits = new NewestWins((project: Project) => ofHeldDesign(project, (handle) => api.designAudit(handle, project)));
+const audits = new NewestWins((project: Project) => askHeld(DESIGN, project, (handle) => api.designAudit(handle, project)));
 
 function clock(): string {
   const d = new Date();
@@ -90,12 +89,6 @@ function auditLost(handle: string): void {
   void requestAudit(project, true);
 }
 
-/** Whom a window refusal concerns: the handle's design is gone (asked again) or nothing is kept. */
-function heardLost(handle: string, answer: unknown, lost: (handle: string) => void): void {
-  if (isStaleHandle(answer)) askAgain(handle);
-  if (isStaleHandle(answer) || isNothingKept(answer)) lost(handle);
-}
-
 /** The query of an audit's lock windows; `seq` tells one answer from the next under one handle. */
 export interface AuditLockQuery { sort: AuditSort; seq: number }
 
@@ -103,7 +96,7 @@ export interface AuditLockQuery { sort: AuditSort; seq: number }
 export function auditWindows(): RowWindows<AuditLockRow, AuditLockQuery> {
   return new RowWindows(async (handle, query, first, count) => {
     const answer = await api.designAuditLocks(handle, { sort: query.sort, first, count });
-    heardLost(handle, answer, auditLost);
+    heardLost(DESIGN, handle, answer, auditLost);
     return answer;
   });
 }
@@ -124,7 +117,7 @@ export interface LostState {
 
 export const lostStore = new Store<LostState>({ asked: '', picked: '', answer: null, seq: 0, error: null, of: null, running: false });
 const lostQueries = new NewestWins(({ project, bitting }: { project: Project; bitting: string }) =>
-  ofHeldDesign(project, (handle) => api.designOpens(handle, project, bitting)));
+  askHeld(DESIGN, project, (handle) => api.designOpens(handle, project, bitting)));
 
 export async function findLocks(project: Project, bitting: string, picked = ''): Promise<void> {
   const basis = basisOf(project);
@@ -150,7 +143,7 @@ function lostLost(handle: string): void {
 export function lostWindows(pageSize: number): RowWindows<OpensLock, number> {
   return new RowWindows(async (handle, _seq, first, count) => {
     const answer = await api.designOpensLocks(handle, { first, count });
-    heardLost(handle, answer, lostLost);
+    heardLost(DESIGN, handle, answer, lostLost);
     return answer;
   }, { pageSize, pagesHeld: 4 });
 }
@@ -167,7 +160,7 @@ export async function lostList(answer: HeldOpens): Promise<OpensLock[] | undefin
   while (rows.length < wanted) {
     const window: Answer<RowWindow<OpensLock>> =
       await api.designOpensLocks(answer.handle, { first: rows.length, count: Math.min(LIST_PAGE, wanted - rows.length) });
-    heardLost(answer.handle, window, lostLost);
+    heardLost(DESIGN, answer.handle, window, lostLost);
     if (isError(window) || isCancelled(window) || window.rows.length === 0) return undefined;
     rows.push(...window.rows);
   }

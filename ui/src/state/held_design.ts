@@ -4,10 +4,9 @@
 // pause, not per edit, and does not design anew. When the back end no longer holds the design
 // (other projects were opened since, or the keyway table changed), it is asked for again, once per
 // handle.
-import { Store } from './store';
+import { Store, whenSettled } from './store';
 import { api, isError, isStaleHandle, type DesignSummary, type Label, type Project, type System } from '../api/api';
-import { projectStore } from './project';
-import { appStore } from './app';
+import { followOpenProject } from './follow_project';
 import { NewestWins } from './newest';
 import { countMark, markFirstTime } from './marks';
 
@@ -120,16 +119,7 @@ export function askAgain(handle: string): void {
 /** The held design of `system` (the open project's, as it stands), once no design is under way;
  *  null when the newest design is of another system or could not be worked out. */
 export function heldFor(system: System): Promise<DesignSummary | null> {
-  return new Promise((resolve) => {
-    const settled = (): boolean => {
-      const { summary, building } = heldDesignStore.get();
-      if (building) return false;
-      resolve(summary && shownSystem === system ? summary : null);
-      return true;
-    };
-    if (settled()) return;
-    const stop = heldDesignStore.subscribe(() => { if (settled()) stop(); });
-  });
+  return whenSettled(heldDesignStore, ({ summary, building }) => (building ? undefined : summary && shownSystem === system ? summary : null));
 }
 
 /** Holds the design of `project` (null lets it go). A new system, or `again` (the keyway table
@@ -152,14 +142,5 @@ export function holdDesign(project: Project | null, again = false): void {
 
 /** Keeps the held design in step with the open project and the keyway table. */
 export function followHeldDesign(): () => void {
-  let keyways = appStore.get().keyways;
-  const stopProject = projectStore.subscribe(() => holdDesign(projectStore.get().project));
-  const stopKeyways = appStore.subscribe(() => {
-    const k = appStore.get().keyways;
-    if (k === keyways) return;
-    keyways = k;
-    if (wanted) holdDesign(projectStore.get().project, true);
-  });
-  holdDesign(projectStore.get().project);
-  return () => { stopProject(); stopKeyways(); };
+  return followOpenProject(holdDesign, () => wanted !== null);
 }

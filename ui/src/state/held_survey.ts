@@ -4,10 +4,9 @@
 // (survey_windows.ts). The record is held once per change of it or of the keyway table, the newest
 // winning; when the back end has let it go (other records were held since), it is held again, once
 // per handle. A project without a record holds nothing.
-import { Store } from './store';
+import { Store, whenSettled } from './store';
 import { api, isError, type HeldSurvey, type Project, type Survey } from '../api/api';
-import { projectStore } from './project';
-import { appStore } from './app';
+import { followOpenProject } from './follow_project';
 import { NewestWins } from './newest';
 import { countMark } from './marks';
 import { documentName } from './held_design';
@@ -80,28 +79,10 @@ export function holdSurvey(project: Project | null, again = false): void {
 /** The held record's summary for `survey` (the open record as it stands), once nothing is under
  *  way; null when the newest answer is of another record or an error. */
 export function heldSurveyFor(survey: Survey): Promise<HeldSurvey | null> {
-  return new Promise((resolve) => {
-    const settled = (): boolean => {
-      const { summary, busy, of } = heldSurveyStore.get();
-      if (busy) return false;
-      resolve(summary && of === survey ? summary : null);
-      return true;
-    };
-    if (settled()) return;
-    const stop = heldSurveyStore.subscribe(() => { if (settled()) stop(); });
-  });
+  return whenSettled(heldSurveyStore, ({ summary, busy, of }) => (busy ? undefined : summary && of === survey ? summary : null));
 }
 
 /** Keeps the held record in step with the open project and the keyway table. */
 export function followHeldSurvey(): () => void {
-  let keyways = appStore.get().keyways;
-  const stopProject = projectStore.subscribe(() => holdSurvey(projectStore.get().project));
-  const stopKeyways = appStore.subscribe(() => {
-    const k = appStore.get().keyways;
-    if (k === keyways) return;
-    keyways = k;
-    if (wanted) holdSurvey(projectStore.get().project, true);
-  });
-  holdSurvey(projectStore.get().project);
-  return () => { stopProject(); stopKeyways(); };
+  return followOpenProject(holdSurvey, () => wanted !== null);
 }

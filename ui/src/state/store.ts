@@ -24,3 +24,18 @@ export class Store<T> {
     return () => { this.listeners.delete(listener); };
   }
 }
+
+/** The first value `read` gives of `store`'s state, now or after a change; `read` gives undefined
+ *  while the state is not settled (an answer is under way). */
+export function whenSettled<S, T>(store: Store<S>, read: (state: S) => T | undefined): Promise<T> {
+  return new Promise((resolve) => {
+    const settled = (): boolean => {
+      const value = read(store.get());
+      if (value === undefined) return false;
+      resolve(value);
+      return true;
+    };
+    if (settled()) return;
+    const stop = store.subscribe(() => { if (settled()) stop(); });
+  });
+}

@@ -165,8 +165,10 @@ export function readStacks(text: string, pins: number): FoundChamber[] | null | 
   const out = chambers.map((c) => ({ bottom: Number(c[0]), wafers: c.slice(1).map(Number) }));
   return out.some((c) => c.wafers.some((w) => w < 1)) ? 'bad' : out;
 }
-export function stacksText(chambers: FoundChamber[] | undefined): string {
-  return (chambers ?? []).map((c) => [c.bottom, ...c.wafers].join('+')).join(', ');
+/** Pin stacks written out chamber by chamber, `between` them: the bottom pin, then each wafer after
+ *  a "+". The form's text (", ") reads back with readStacks; tables set them apart with " · ". */
+export function stacksText(chambers: FoundChamber[] | null | undefined, between = ', '): string {
+  return (chambers ?? []).map((c) => [c.bottom, ...c.wafers].join('+')).join(between);
 }
 
 export interface LockFault { field: 'label' | 'keys' | 'chambers'; message: string }
@@ -235,7 +237,8 @@ export interface Faults { keys: Set<number>; locks: Set<number>; names: Set<stri
 export function faultsIn(error: string | null): Faults {
   const out: Faults = { keys: new Set(), locks: new Set(), names: new Set() };
   if (!error) return out;
-  for (const m of error.matchAll(/\b(key|lock) ([0-9]+)\b/g)) (m[1] === 'key' ? out.keys : out.locks).add(Number(m[2]) - 1);
+  // A stamp may be a number ("key 101 is under ..."): that names the key by stamp, not by place.
+  for (const m of error.matchAll(/\b(key|lock) ([0-9]+)\b(?!\S* is under)/g)) (m[1] === 'key' ? out.keys : out.locks).add(Number(m[2]) - 1);
   for (const m of error.matchAll(/\bkey (\S+) is under\b/g)) out.names.add(m[1]);
   for (const m of error.matchAll(/"([^"]+)"/g)) out.names.add(m[1]);
   return out;

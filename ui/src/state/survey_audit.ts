@@ -12,10 +12,11 @@ import { current } from './project';
 import { heldSurveyFor, heldSurveyStore, holdAgain } from './held_survey';
 import { surveyOf } from './survey';
 import { RowWindows } from './row_windows';
+import { askHeld, heardLost, type HeldSource } from './held_source';
 import type { AuditLockQuery } from './audit';
 import {
-  api, isCancelled, isError, isNothingKept, isStaleSurvey,
-  type Answer, type AuditLockRow, type HeldAudit, type HeldOpens, type OpensLock, type Project,
+  api, isCancelled, isError, isStaleSurvey,
+  type AuditLockRow, type HeldAudit, type HeldOpens, type OpensLock, type Project,
 } from '../api/api';
 
 /** What an answer about the record depends on. Documents are never changed in place, so identity
@@ -29,19 +30,17 @@ export function sameSurveyBasis(a: SurveyBasis | null, b: SurveyBasis): boolean 
   return !!a && a.survey === b.survey && a.existing === b.existing && a.keyways === b.keyways;
 }
 
-/** Asks `ask` of the held record of `project`, once it is held; holds it again, and asks once
- *  more, when the back end let it go meanwhile. */
-async function ofHeldSurvey<T>(project: Project, ask: (handle: string) => Promise<Answer<T>>): Promise<Answer<T>> {
-  const survey = surveyOf(project);
-  if (!survey) return { error: 'this project records no existing system' };
-  for (let tries = 0; ; tries += 1) {
+/** The held record of a project's recorded system. */
+const RECORD: HeldSource = {
+  async held(project) {
+    const survey = surveyOf(project);
+    if (!survey) return { error: 'this project records no existing system' };
     const summary = await heldSurveyFor(survey);
-    if (!summary) return { error: heldSurveyStore.get().error ?? 'the recorded system is not read yet: try again' };
-    const answer = await ask(summary.handle);
-    if (!isStaleSurvey(answer) || tries > 0) return answer;
-    holdAgain(summary.handle);
-  }
-}
+    return summary ? summary.handle : { error: heldSurveyStore.get().error ?? 'the recorded system is not read yet: try again' };
+  },
+  isStale: isStaleSurvey,
+  again: holdAgain,
+};
 
 export interface SurveyAuditState {
   result: HeldAudit | null;
@@ -54,7 +53,7 @@ export interface SurveyAuditState {
 }
 
 export const surveyAuditStore = new Store<SurveyAuditState>({ result: null, error: null, of: null, asking: null, seq: 0 });
-const audits = new NewestWins((project: Project) => ofHeldSurvey(project, (handle) => api.surveyHeldAudit(handle, project)));
+const audits = new NewestWins((project: Project) => askHeld(RECORD, project, (handle) => api.surveyHeldAudit(handle, project)));
 
 /** Audits the record of `project` unless the answer for it is shown or on its way (`again` asks anyway). */
 export async function requestSurveyAudit(project: Project, again = false): Promise<void> {
@@ -72,13 +71,6 @@ export async function requestSurveyAudit(project: Project, again = false): Promi
   countMark('audits');
 }
 
-/** A window was refused because the record or its audit is no longer held: the record is held
- *  again (when it is the handle's), and `lost` asks again if the answer is still the record's. */
-function heardLost(handle: string, answer: unknown, lost: (handle: string) => void): void {
-  if (isStaleSurvey(answer)) holdAgain(handle);
-  if (isStaleSurvey(answer) || isNothingKept(answer)) lost(handle);
-}
-
 function auditLost(handle: string): void {
   const { result, of, asking } = surveyAuditStore.get();
   const project = current();
@@ -90,7 +82,7 @@ function auditLost(handle: string): void {
 export function surveyAuditWindows(): RowWindows<AuditLockRow, AuditLockQuery> {
   return new RowWindows(async (handle, query, first, count) => {
     const answer = await api.surveyHeldAuditLocks(handle, { sort: query.sort, first, count });
-    heardLost(handle, answer, auditLost);
+    heardLost(RECORD, handle, answer, auditLost);
     return answer;
   }, { isStale: isStaleSurvey });
 }
@@ -106,7 +98,7 @@ export interface SurveyLostState {
 
 export const surveyLostStore = new Store<SurveyLostState>({ asked: '', answer: null, seq: 0, error: null, of: null, running: false });
 const lostQueries = new NewestWins(({ project, bitting }: { project: Project; bitting: string }) =>
-  ofHeldSurvey(project, (handle) => api.surveyHeldOpens(handle, project, bitting)));
+  askHeld(RECORD, project, (handle) => api.surveyHeldOpens(handle, bitting)));
 
 /** Every recorded lock the bitting turns (read in windows of the answer kept). */
 export async function findSurveyLocks(project: Project, bitting: string): Promise<void> {
@@ -132,7 +124,7 @@ function lostLost(handle: string): void {
 export function surveyLostWindows(): RowWindows<OpensLock, number> {
   return new RowWindows(async (handle, _seq, first, count) => {
     const answer = await api.surveyHeldOpensLocks(handle, { first, count });
-    heardLost(handle, answer, lostLost);
+    heardLost(RECORD, handle, answer, lostLost);
     return answer;
   }, { isStale: isStaleSurvey });
 }

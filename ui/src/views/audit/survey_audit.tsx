@@ -45,10 +45,15 @@ export function SurveyAudit({ project }: { project: Project }) {
 /** A lost key's bitting -> every recorded lock it turns, those not meant for it marked. */
 function SurveyLostKey({ project }: { project: Project }) {
   const st = useStore(surveyLostStore);
+  const { summary } = useStore(heldSurveyStore);
   const [text, setText] = useState(st.asked);
   const windows = useRowWindows(surveyLostWindows);
   const answer = st.answer;
-  windows.select(answer ? answer.handle : null, st.seq);
+  const stale = (answer || st.error) && !sameSurveyBasis(st.of, surveyBasisOf(project));
+  // A list of a record the back end has let go (the record changed since) keeps its counts; its
+  // locks can no longer be read.
+  const gone = !!stale && !!answer && summary?.handle !== answer.handle;
+  windows.select(answer && !gone ? answer.handle : null, st.seq);
   const failed = st.error ?? windows.error;
   return (
     <section class="card lost-key" aria-labelledby="survey-lost-title">
@@ -62,11 +67,12 @@ function SurveyLostKey({ project }: { project: Project }) {
         </label>
         <button type="submit" id="survey-lost-find" disabled={st.running}>Find the locks it turns</button>
       </form>
+      {stale && <p id="survey-lost-stale" class="stale" role="status">The record changed since this list — find again.</p>}
       {answer && !st.error && (
         <div id="survey-lost-answer" data-locks={answer.locks}>
           <p>{answer.key ? `Key ${answer.key} of the record` : 'No recorded key is cut so'}: it turns {plural(answer.locks, 'lock')}
-            {answer.locks > 0 ? ` (${answer.own.toLocaleString('en-US')} meant for it) — rekey them:` : '.'}</p>
-          {answer.locks > 0 && (
+            {answer.locks > 0 ? ` (${answer.own.toLocaleString('en-US')} meant for it)${gone ? '.' : ' — rekey them:'}` : '.'}</p>
+          {answer.locks > 0 && !gone && (
             <VirtualTable label="Recorded locks the lost key turns" count={answer.locks} height={`${Math.min(answer.locks, 10) * 30 + 34}px`}
               columns={[{ title: 'Lock', width: 'minmax(8em, 1fr)' }, { title: 'Kind', width: '8em' }, { title: 'This key', width: '12em' }]}
               rowClass={(i) => { const l = windows.row(i); return !l ? 'loading' : l.designed ? 'own' : 'other'; }}

@@ -10,7 +10,7 @@ import {
 import { showDialog } from '../../components/dialogs';
 import { edit } from '../../state/project';
 import { say } from '../../state/messages';
-import { mastersOf, surveyOf, withExpansion, withExpansionOrdered } from '../../state/survey';
+import { mastersOf, stacksText, surveyOf, withExpansion, withExpansionOrdered } from '../../state/survey';
 import { documentName } from '../../state/held_design';
 import { whole } from '../../state/system';
 import { Summary } from '../../components/audit_summary';
@@ -176,7 +176,7 @@ function ProposalShown({ p, project }: { p: Proposal; project: Project }) {
             const lock = lockOf.get(k.tag);
             return (
               <tr key={k.tag}><td>{k.tag}</td><td class="mono">{k.bitting}</td><td>{k.under}</td>
-                <td class="mono">{lock?.pinned ? lock.pinned.map((c) => [c.bottom, ...c.wafers].join('+')).join(' · ') : ''}</td></tr>
+                <td class="mono">{stacksText(lock?.pinned, ' · ')}</td></tr>
             );
           })}
         </tbody>

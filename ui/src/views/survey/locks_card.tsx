@@ -3,9 +3,9 @@
 // stacks (as found, or worked out from its keys' cuts), phantom count and the keys its stacks fail.
 // When the record cannot be read, the locks are drawn from the page's own record instead.
 import type { ComponentChildren } from 'preact';
-import type { ChamberStack, HeldSurvey, HeldSurveyLock, Survey } from '../../api/api';
+import type { HeldSurvey, HeldSurveyLock, Survey } from '../../api/api';
 import { VirtualTable, type Column } from '../../components/virtual_table';
-import type { Faults } from '../../state/survey';
+import { stacksText, type Faults } from '../../state/survey';
 import { surveyLockWindows } from '../../state/survey_windows';
 import { listed, plural } from '../../state/audit_words';
 import { deleteLock, editLockDialog } from './forms';
@@ -19,11 +19,6 @@ const COLUMNS: Column[] = [
 const LOADING = ['…', '', '', '', '', ''];
 /** Tags a window lists of a lock's keys and of the keys its stacks fail. */
 const TAGS_SHOWN = 24;
-
-/** A lock's pin stacks, chamber by chamber: the bottom pin, then each wafer after a "+". */
-function stacksOf(pinned: ChamberStack[] | null): string {
-  return pinned ? pinned.map((c) => [c.bottom, ...c.wafers].join('+')).join(' · ') : '';
-}
 
 function failsOf(l: HeldSurveyLock): string {
   return l.fails_count ? `its stacks do not turn ${listed(l.fails, l.fails_count, TAGS_SHOWN)}` : '';
@@ -68,7 +63,7 @@ function HeldLocks({ survey, summary, pins }: { survey: Survey; summary: HeldSur
         row={(i) => {
           const l = windows.row(i);
           if (!l) return LOADING;
-          const stacks = <span class="mono">{stacksOf(l.pinned)}{l.chambers ? <span class="muted"> (as found)</span> : null}</span>;
+          const stacks = <span class="mono">{stacksText(l.pinned, ' · ')}{l.chambers ? <span class="muted"> (as found)</span> : null}</span>;
           // A row of a record before the newest one may stand elsewhere in the record now.
           const live = survey.locks[l.index]?.label === l.label;
           return cells(l.index, l.label, listed(l.keys, l.keys_count, TAGS_SHOWN), stacks, String(l.phantom), failsOf(l), pins, live);

@@ -27,12 +27,13 @@ export function SurveyView() {
   const current = held.of === survey && !held.busy;
   const error = held.of === survey ? held.error : null;
   const summary = error ? null : held.summary;
+  const named = error === null ? null : faultsIn(error);
   return (
     <div class="survey" data-built={error ? 'error' : current && summary ? 'ready' : 'busy'}>
       {error && <p id="survey-error" class="bad-text" role="alert">The record cannot be read as it stands. {error}</p>}
       {summary && summary.incomplete_count > 0 && <Incomplete summary={summary} />}
-      <KeysCard project={project} survey={survey} summary={summary} named={error === null ? null : faultsIn(error)} pins={pins} />
-      <LocksCard survey={survey} summary={summary} named={error === null ? null : faultsIn(error)} pins={pins} />
+      <KeysCard project={project} survey={survey} summary={summary} named={named} pins={pins} />
+      <LocksCard survey={survey} summary={summary} named={named} pins={pins} />
     </div>
   );
 }
