@@ -2,7 +2,7 @@
 small surveyed site (GM over masters A and B, chamber 4 progressed 0-3-6-9), rule breaks kept as
 data, malformed records and arguments refused, the audit's limit, and the record kept unchanged
 by the project store."""
-import copy
+import json
 import os
 import sys
 import zipfile
@@ -181,7 +181,6 @@ class SurveyKept(DataFolderTest):
         self.assertEqual(read_json(copy_path)["survey"], doc["survey"])
         archive = self.tmp / "backup.zip"
         self.bridge.call("backup", answers=[str(archive)])
-        import json
         with zipfile.ZipFile(archive) as z:
             self.assertEqual(json.loads(z.read("projects/" + file))["survey"], doc["survey"])
         (self.projects / file).unlink()

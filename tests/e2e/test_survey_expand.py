@@ -1,31 +1,16 @@
 """Adding keys to a recorded system through tolvik-bridge: `survey_expand` on the small surveyed
 system (change keys under a master, a refusal for want of room, a new master, an incomplete
 record), its answer's shape, and every malformed request answered with an error object."""
-import copy
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from fixtures import DataFolderTest, main  # noqa: E402
+# GM 35562 on top; masters A and B; three change keys under A, two under B; chamber 4 cut 0-3-6-9
+# around the top key's 6. Entry B is the door both of B's keys turn.
+from test_survey import project as surveyed_project  # noqa: E402
 
 MEMBERS = ["under", "master", "chambers", "keys", "locks", "room", "refused"]
-
-
-def surveyed_project():
-    """GM 35562 on top; masters A and B; three change keys under A, two under B; chamber 4 cut
-    0-3-6-9 around the top key's 6. Entry B is the door both of B's keys turn."""
-    def key(tag, bitting, under):
-        return {"tag": tag, "bitting": bitting, "under": under}
-    return {"name": "Survey", "survey": {
-        "keyway": "SC1",
-        "keys": [key("GM", "35562", ""), key("A", "55562", "GM"), key("B", "75562", "GM"),
-                 key("A1", "55502", "A"), key("A2", "55532", "A"), key("A3", "55565", "A"),
-                 key("B1", "75502", "B"), key("B2", "75532", "B")],
-        "locks": [{"label": "Store A", "keys": ["A", "GM"]}, {"label": "101", "keys": ["A1", "A", "GM"]},
-                  {"label": "102", "keys": ["A2", "A", "GM"]}, {"label": "103", "keys": ["A3", "A", "GM"]},
-                  {"label": "201", "keys": ["B1", "B", "GM"]},
-                  {"label": "Entry B", "keys": ["B1", "B", "GM", "B2"]},
-                  {"label": "202", "keys": ["B2", "B", "GM"]}]}}
 
 
 def keys(pairs, under):
