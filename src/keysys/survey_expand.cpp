@@ -20,6 +20,14 @@ std::vector<int> keys_under(const Survey& s, int parent) {
     return out;
 }
 
+// The keys directly under each key, in record order: one pass, for asking of many keys.
+std::vector<std::vector<int>> keys_under_each(const Survey& s) {
+    std::vector<std::vector<int>> out(s.keys.size());
+    for (size_t i = 0; i < s.keys.size(); ++i)
+        if (s.keys[i].under >= 0) out[static_cast<size_t>(s.keys[i].under)].push_back(static_cast<int>(i));
+    return out;
+}
+
 // The chambers (0-based) where some of `keys` differ from `parent`.
 std::vector<int> differing(const Cuts& parent, const std::vector<const Cuts*>& keys) {
     std::vector<int> out;
@@ -184,13 +192,14 @@ Expansion change_keys_under(const Survey& s, const ExpandRequest& r) {
 
 Expansion new_master_under(const Survey& s, const ExpandRequest& r) {
     const SurveyKey& under = s.keys[static_cast<size_t>(r.under)];
+    const std::vector<std::vector<int>> under_each = keys_under_each(s);
     std::vector<int> masters;
-    for (int k : keys_under(s, r.under))
+    for (int k : under_each[static_cast<size_t>(r.under)])
         if (s.keys[static_cast<size_t>(k)].kind == Kind::Master) masters.push_back(k);
     std::vector<int> their_keys;
     std::vector<int> key_chambers;
     for (int m : masters) {
-        const std::vector<int> below = keys_under(s, m);
+        const std::vector<int>& below = under_each[static_cast<size_t>(m)];
         for (int c : differing(s.keys[static_cast<size_t>(m)].cuts, cuts_of_keys(s, below)))
             if (!holds(key_chambers, c)) key_chambers.push_back(c);
         their_keys.insert(their_keys.end(), below.begin(), below.end());
