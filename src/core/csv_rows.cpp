@@ -1,42 +1,23 @@
 #include "core/csv_rows.h"
 
 #include "core/error.h"
+#include "core/utf8.h"
 #include "core/values.h"
 
 namespace tolvik::core {
 namespace {
 
-bool continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
-
-// Well-formed UTF-8: no overlong form, no surrogate, nothing past U+10FFFF.
+// Well-formed UTF-8 throughout.
 bool is_utf8(std::string_view text) {
     const auto* u = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = u[i];
-        if (lead < 0x80) {
+    for (size_t i = 0; i < n;) {
+        if (u[i] < 0x80) {
             ++i;
             continue;
         }
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (n - i < length || u[i + 1] < low || u[i + 1] > high) return false;
-        for (size_t k = 2; k < length; ++k)
-            if (!continuation(u[i + k])) return false;
+        const size_t length = utf8_length(u + i, n - i);
+        if (length == 0) return false;
         i += length;
     }
     return true;

@@ -23,6 +23,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/utf8.h"
+
 namespace tolvik::core {
 
 enum class ScanResult { Read, Stopped, Unsure };
@@ -245,33 +247,10 @@ private:
         return true;
     }
 
-    static bool in(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
-
-    // After a byte of 0x80 or more: one whole, well-formed UTF-8 character (no overlong form, no
-    // surrogate, nothing past U+10FFFF), copied; or false.
+    // After a byte of 0x80 or more: one whole, well-formed UTF-8 character, copied; or false.
     bool read_utf8() {
-        const auto* u = reinterpret_cast<const unsigned char*>(p_);
-        const size_t left = static_cast<size_t>(end_ - p_);
-        const unsigned char lead = u[0];
-        size_t length = 0;
-        bool second_ok = false;
-        if (in(lead, 0xC2, 0xDF)) {
-            length = 2;
-            second_ok = left >= 2 && in(u[1], 0x80, 0xBF);
-        } else if (in(lead, 0xE0, 0xEF)) {
-            length = 3;
-            const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-            const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-            second_ok = left >= 2 && in(u[1], low, high);
-        } else if (in(lead, 0xF0, 0xF4)) {
-            length = 4;
-            const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-            const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-            second_ok = left >= 2 && in(u[1], low, high);
-        }
-        if (!second_ok || left < length) return false;
-        for (size_t i = 2; i < length; ++i)
-            if (!in(u[i], 0x80, 0xBF)) return false;
+        const size_t length = utf8_length(reinterpret_cast<const unsigned char*>(p_), static_cast<size_t>(end_ - p_));
+        if (length == 0) return false;
         text_.append(p_, length);
         p_ += length;
         return true;
